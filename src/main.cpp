@@ -1,0 +1,15 @@
+#include "Marovex.h"
+#include "Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(applicationName());
+    QApplication app(argc, argv);
+
+    Marovex window;
+    showMainWindow(window);
+
+    return app.exec();
+}
