@@ -1,0 +1,445 @@
+#include "Converter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray counting(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+QByteArray randomBytes(int count, quint32 seed)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// The plain way to write one array body: one printf per byte. Used to check
+// the streaming formatter where a literal expectation would be unreadable.
+QByteArray referenceBody(const QByteArray &bytes)
+{
+    QByteArray body("\t");
+    char literal[16];
+    for (int i = 0; i < bytes.size(); ++i) {
+        std::snprintf(literal, sizeof literal, "0x%02X,", uchar(bytes.at(i)));
+        body += literal;
+        if ((i + 1) % 20 == 0)
+            body += "\n\t";
+    }
+    return body + "0x00";
+}
+
+QStringList listing(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+struct Input
+{
+    QString name;
+    QByteArray bytes;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Input>)
+
+class TestConverter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerPathRule_data();
+    void headerPathRule();
+    void inputNames_data();
+    void inputNames();
+
+    void generatedFiles_data();
+    void generatedFiles();
+    void largeInputMatchesPlainFormatting();
+    void sameInputTwice();
+    void emptyListGivesEmptyFiles();
+    void replacesPreviousOutput();
+
+    void failureLeavesPreviousFiles_data();
+    void failureLeavesPreviousFiles();
+    void safeNamesAreKept_data();
+    void safeNamesAreKept();
+#ifdef Q_OS_LINUX
+    void readErrorFails();
+#endif
+#ifdef Q_OS_UNIX
+    void fullDiskFails();
+#endif
+};
+
+void TestConverter::headerPathRule_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("windows path") << "C:/out/res.c" << "C:/out/res.h";
+    QTest::newRow("cpp") << "/home/u/gen/blobs.cpp" << "/home/u/gen/blobs.h";
+    QTest::newRow("last dot only") << "/tmp/a.b.cxx" << "/tmp/a.b.h";
+    QTest::newRow("no extension") << "/tmp/noext" << "/tmp/noext.h";
+    QTest::newRow("no folder") << "res.c" << "res.h";
+    QTest::newRow("only an extension") << "/tmp/.c" << "/tmp/.h";
+    QTest::newRow("trailing slash") << "/tmp/out/" << "/tmp/out/.h";
+    QTest::newRow("name repeated in folder") << "/x/res.c/res.c" << "/x/res.c/res.h";
+    QTest::newRow("dot in folder only") << "/x.y/res" << "/x.y/res.h";
+    QTest::newRow("backslash is no separator") << "C:\\out\\res.c" << "C:\\out\\res.h";
+    QTest::newRow("header named like output") << "/tmp/res.h" << "/tmp/res.h";
+}
+
+void TestConverter::headerPathRule()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, header);
+    QCOMPARE(headerPath(output), header);
+}
+
+void TestConverter::inputNames_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("png") << "C:/img/logo.png" << "logo.png" << "_logo_png";
+    QTest::newRow("two dots") << "/data/archive.tar.gz" << "archive.tar.gz" << "_archive_tar_gz";
+    QTest::newRow("no extension") << "/data/README" << "README" << "_README";
+    QTest::newRow("space and hyphen") << "/data/my file-1.bin" << "my file-1.bin" << "_my file-1_bin";
+    QTest::newRow("leading digit") << "/m/3d.obj" << "3d.obj" << "_3d_obj";
+    QTest::newRow("no folder") << "Font.TTF" << "Font.TTF" << "_Font_TTF";
+    QTest::newRow("non-ascii") << "/i/图标.png" << "图标.png" << "_图标_png";
+    QTest::newRow("backslash is no separator") << "C:\\img\\a.b" << "C:\\img\\a.b" << "_C:\\img\\a_b";
+}
+
+void TestConverter::inputNames()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, display);
+    QFETCH(QString, identifier);
+
+    QCOMPARE(displayName(input), display);
+    QCOMPARE(arrayIdentifier(displayName(input)), identifier);
+}
+
+void TestConverter::generatedFiles_data()
+{
+    QTest::addColumn<QList<Input>>("inputs");
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("source");
+
+    const QByteArray comment = " - Static cast to \"const char*\" when you want to use with strxxx functions\n";
+
+    QTest::newRow("logo")
+        << QList<Input>{{"logo.png", QByteArray("\x89\x50\x4E")}} << "res.c"
+        << QByteArray("// logo.png" + comment
+                      + "extern const unsigned char _logo_png[];\n"
+                        "#define _logo_png_length 3\n\n")
+        << QByteArray("const unsigned char _logo_png[] = \n{\n\t0x89,0x50,0x4E,0x00\n};\n\n");
+
+    QTest::newRow("empty")
+        << QList<Input>{{"empty", QByteArray()}} << "res.c"
+        << QByteArray("// empty" + comment
+                      + "extern const unsigned char _empty[];\n#define _empty_length 0\n\n")
+        << QByteArray("const unsigned char _empty[] = \n{\n\t0x00\n};\n\n");
+
+    const QByteArray line1 = "\t0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,"
+                             "0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,0x10,0x11,0x12,0x13,\n";
+    const QByteArray line2 = "\t0x14,0x15,0x16,0x17,0x18,0x19,0x1A,0x1B,0x1C,0x1D,"
+                             "0x1E,0x1F,0x20,0x21,0x22,0x23,0x24,0x25,0x26,0x27,\n";
+    const QByteArray header20 = "// b.bin" + comment
+        + "extern const unsigned char _b_bin[];\n#define _b_bin_length 20\n\n";
+    QTest::newRow("20 bytes") << QList<Input>{{"b.bin", counting(20)}} << "res.c" << header20
+                              << QByteArray("const unsigned char _b_bin[] = \n{\n" + line1
+                                            + "\t0x00\n};\n\n");
+    QTest::newRow("21 bytes")
+        << QList<Input>{{"b.bin", counting(21)}} << "res.c"
+        << QByteArray(header20).replace("length 20", "length 21")
+        << QByteArray("const unsigned char _b_bin[] = \n{\n" + line1 + "\t0x14,0x00\n};\n\n");
+    QTest::newRow("40 bytes")
+        << QList<Input>{{"b.bin", counting(40)}} << "res.c"
+        << QByteArray(header20).replace("length 20", "length 40")
+        << QByteArray("const unsigned char _b_bin[] = \n{\n" + line1 + line2 + "\t0x00\n};\n\n");
+
+    QTest::newRow("0x00 and 0xFF")
+        << QList<Input>{{"z", QByteArray("\x00\xff\x0f\xf0", 4)}} << "res.c"
+        << QByteArray("// z" + comment + "extern const unsigned char _z[];\n#define _z_length 4\n\n")
+        << QByteArray("const unsigned char _z[] = \n{\n\t0x00,0xFF,0x0F,0xF0,0x00\n};\n\n");
+
+    QTest::newRow("two inputs in order")
+        << QList<Input>{{"second.txt", "B"}, {"first.txt", "A\n"}} << "res.c"
+        << QByteArray("// second.txt" + comment
+                      + "extern const unsigned char _second_txt[];\n#define _second_txt_length 1\n\n"
+                        "// first.txt"
+                      + comment
+                      + "extern const unsigned char _first_txt[];\n#define _first_txt_length 2\n\n")
+        << QByteArray("const unsigned char _second_txt[] = \n{\n\t0x42,0x00\n};\n\n"
+                      "const unsigned char _first_txt[] = \n{\n\t0x41,0x0A,0x00\n};\n\n");
+
+    QTest::newRow("non-ascii name, placeholders kept")
+        << QList<Input>{{"图标 %1.v2.png", "\x7f"}} << "res.c"
+        << QByteArray("// 图标 %1.v2.png" + comment
+                      + "extern const unsigned char _图标 %1_v2_png[];\n"
+                        "#define _图标 %1_v2_png_length 1\n\n")
+        << QByteArray("const unsigned char _图标 %1_v2_png[] = \n{\n\t0x7F,0x00\n};\n\n");
+
+    // A const array at namespace scope has internal linkage in C++; the
+    // definition must be extern for the header's declaration to link.
+    for (const char *name : {"res.cpp", "res.CXX", "res.cc", "res.c++"}) {
+        QTest::addRow("C++ output %s", name)
+            << QList<Input>{{"logo.png", QByteArray("\x89\x50\x4E")}} << name
+            << QByteArray("// logo.png" + comment
+                          + "extern const unsigned char _logo_png[];\n"
+                            "#define _logo_png_length 3\n\n")
+            << QByteArray("extern const unsigned char _logo_png[] = \n{\n\t0x89,0x50,0x4E,0x00\n};\n\n");
+    }
+}
+
+void TestConverter::generatedFiles()
+{
+    QFETCH(QList<Input>, inputs);
+    QFETCH(QString, outputName);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, source);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir(dir.path()).mkdir(QStringLiteral("in"));
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    QStringList paths;
+    for (const Input &input : inputs) {
+        paths << dir.filePath(QStringLiteral("in/") + input.name);
+        writeFile(paths.last(), input.bytes);
+    }
+
+    const QString output = dir.filePath(QStringLiteral("out/") + outputName);
+    QString error;
+    QVERIFY2(convertFiles(paths, output, &error), qPrintable(error));
+    QCOMPARE(readFile(headerPath(output)), header);
+    QCOMPARE(readFile(output), source);
+    QCOMPARE(listing(dir.filePath(QStringLiteral("out"))).size(), 2);
+}
+
+void TestConverter::largeInputMatchesPlainFormatting()
+{
+    // Several read chunks, and a length that ends mid-line.
+    QTemporaryDir dir;
+    const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 7, 42);
+    const QString input = dir.filePath(QStringLiteral("big.raw"));
+    writeFile(input, bytes);
+
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    QVERIFY(convertFiles({input}, output));
+    QCOMPARE(readFile(output),
+             "const unsigned char _big_raw[] = \n{\n" + referenceBody(bytes) + "\n};\n\n");
+    QVERIFY(readFile(headerPath(output)).contains("#define _big_raw_length 3145735\n"));
+}
+
+void TestConverter::sameInputTwice()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(input, "xy");
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+
+    QVERIFY(convertFiles({input, input}, output));
+    const QByteArray block = "const unsigned char _a_bin[] = \n{\n\t0x78,0x79,0x00\n};\n\n";
+    QCOMPARE(readFile(output), block + block);
+    QCOMPARE(readFile(headerPath(output)).count("#define _a_bin_length 2\n"), 2);
+}
+
+void TestConverter::emptyListGivesEmptyFiles()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    writeFile(output, "old");
+    QVERIFY(convertFiles({}, output));
+    QCOMPARE(readFile(output), QByteArray());
+    QCOMPARE(readFile(headerPath(output)), QByteArray());
+}
+
+void TestConverter::replacesPreviousOutput()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("a"));
+    writeFile(input, "A");
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    writeFile(output, QByteArray(10000, 'x'));
+    writeFile(headerPath(output), QByteArray(10000, 'y'));
+
+    QVERIFY(convertFiles({input}, output));
+    QCOMPARE(readFile(output), QByteArray("const unsigned char _a[] = \n{\n\t0x41,0x00\n};\n\n"));
+    QVERIFY(readFile(headerPath(output)).startsWith("// a - "));
+#ifdef Q_OS_UNIX
+    // A new file gets the usual permissions, not those of a private temporary file.
+    QVERIFY(QFileInfo(output).permission(QFileDevice::ReadOther));
+#endif
+}
+
+void TestConverter::failureLeavesPreviousFiles_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("named");
+
+    // Paths are relative to a folder holding good.bin, a folder sub/, and an
+    // earlier result res.c with its res.h. Every input named here exists
+    // unless the row says otherwise, so only the reason given can fail it.
+    QTest::newRow("missing input") << QStringList{"good.bin", "gone.bin"} << "res.c" << "gone.bin";
+    QTest::newRow("input is a folder") << QStringList{"good.bin", "sub"} << "res.c" << "sub";
+    QTest::newRow("missing output folder") << QStringList{"good.bin"} << "nowhere/res.c" << "nowhere";
+    QTest::newRow("output is a folder") << QStringList{"good.bin"} << "sub" << "sub";
+    QTest::newRow("output ends in slash") << QStringList{"good.bin"} << "sub/" << "sub";
+    QTest::newRow("output is its header") << QStringList{"good.bin"} << "res.h" << "res.h";
+    QTest::newRow("input is the output") << QStringList{"good.bin", "res.c"} << "res.c" << "res.c";
+    QTest::newRow("input is the header") << QStringList{"res.h"} << "res.c" << "res.h";
+    QTest::newRow("input is the output, other spelling")
+        << QStringList{"sub/../res.c"} << "./res.c" << "res.c";
+    QTest::newRow("control character in name")
+        << QStringList{"good.bin", "bad\nname"} << "res.c" << "bad\\x0Aname";
+    QTest::newRow("injection through name")
+        << QStringList{"a,b=system(\"echo INJECTED\")?0:0,c.bin"} << "res.c" << "INJECTED";
+    for (const char *unsafe : {";", "=", "{", "}", "#", "'", "\\", "?", ":", "<", ">", "|", "*", "`"}) {
+        const QString name = QStringLiteral("x%1y.bin").arg(QLatin1String(unsafe));
+        QTest::addRow("unsafe character %s", unsafe) << QStringList{name} << "res.c" << name;
+    }
+    QTest::newRow("tab") << QStringList{"x\ty.bin"} << "res.c" << "x\\x09y.bin";
+    QTest::newRow("delete") << QStringList{"x\x7fy.bin"} << "res.c" << "x\\x7Fy.bin";
+}
+
+void TestConverter::failureLeavesPreviousFiles()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, output);
+    QFETCH(QString, named);
+
+    QTemporaryDir dir;
+    QDir folder(dir.path());
+    folder.mkdir(QStringLiteral("sub"));
+    writeFile(folder.filePath(QStringLiteral("res.c")), "earlier source");
+    writeFile(folder.filePath(QStringLiteral("res.h")), "earlier header");
+    QStringList paths;
+    for (const QString &input : inputs) {
+        paths << folder.filePath(input);
+        if (input != QLatin1String("gone.bin") && !QFileInfo::exists(paths.last()))
+            writeFile(paths.last(), "exists");
+    }
+    const QStringList before = listing(dir.path());
+
+    QString error;
+    QVERIFY(!convertFiles(paths, folder.filePath(output), &error));
+
+    QVERIFY2(error.contains(named), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1Char('\n')), qPrintable(error));
+    QCOMPARE(readFile(folder.filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
+    QCOMPARE(readFile(folder.filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
+    QCOMPARE(listing(dir.path()), before);
+    QVERIFY(listing(folder.filePath(QStringLiteral("sub"))).isEmpty());
+}
+
+void TestConverter::safeNamesAreKept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("identifier");
+
+    QTest::newRow("space, hyphen, parentheses") << "my file (1)-x.bin" << QByteArray("_my file (1)-x_bin");
+    QTest::newRow("plus, at, dollar, percent") << "a+b@c$d%1.bin" << QByteArray("_a+b@c$d%1_bin");
+    QTest::newRow("cyrillic") << "файл.txt" << QByteArray("_файл_txt");
+}
+
+void TestConverter::safeNamesAreKept()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, identifier);
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath(name);
+    writeFile(input, "!");
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    QString error;
+    QVERIFY2(convertFiles({input}, output, &error), qPrintable(error));
+    QCOMPARE(readFile(output), "const unsigned char " + identifier + "[] = \n{\n\t0x21,0x00\n};\n\n");
+    QVERIFY(readFile(headerPath(output)).startsWith("// " + name.toUtf8() + " - Static"));
+}
+
+#ifdef Q_OS_LINUX
+void TestConverter::readErrorFails()
+{
+    // Reading a process's own memory from address 0 fails with an I/O error
+    // after the open succeeded.
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    QString error;
+    QVERIFY(!convertFiles({QStringLiteral("/proc/self/mem")}, output, &error));
+    QVERIFY2(error.contains(QLatin1String("/proc/self/mem")), qPrintable(error));
+    QVERIFY(listing(dir.path()).isEmpty());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+void TestConverter::fullDiskFails()
+{
+    // A file size limit makes writes fail the way a full disk does.
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("big.bin"));
+    writeFile(input, randomBytes(200 * 1024, 7));
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    writeFile(output, "earlier source");
+    writeFile(headerPath(output), "earlier header");
+    const QStringList before = listing(dir.path());
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const bool converted = convertFiles({input}, output, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!converted);
+    QVERIFY2(error.contains(QLatin1String("res.c")), qPrintable(error));
+    QCOMPARE(readFile(output), QByteArray("earlier source"));
+    QCOMPARE(readFile(headerPath(output)), QByteArray("earlier header"));
+    QCOMPARE(listing(dir.path()), before);
+}
+#endif
+
+QTEST_GUILESS_MAIN(TestConverter)
+#include "tst_converter.moc"
