@@ -1,0 +1,63 @@
+# Installs Marovex into a fresh prefix, builds the consumer project against
+# it, changes one embedded file and checks that a rebuild picks it up.
+#   cmake -DMAROVEX_BUILD_DIR=... -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=...
+#         -DGENERATOR=... [-DCONFIG=...] -P run.cmake
+foreach(variable MAROVEX_BUILD_DIR MAROVEX_SOURCE_DIR WORK_DIR GENERATOR)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "${variable} is not set")
+    endif()
+endforeach()
+if(NOT CONFIG)
+    set(CONFIG Release)
+endif()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}")
+    endif()
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+set(assets "${WORK_DIR}/assets")
+set(build "${WORK_DIR}/build")
+
+run(${CMAKE_COMMAND} --install "${MAROVEX_BUILD_DIR}" --prefix "${prefix}" --config ${CONFIG})
+
+file(WRITE "${assets}/greeting.txt" "first greeting")
+file(COPY "${MAROVEX_SOURCE_DIR}/resources/icon/hicolor/16x16/apps/marovex.png" DESTINATION "${assets}")
+file(RENAME "${assets}/marovex.png" "${assets}/icon.png")
+
+run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+    -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}")
+run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+if(NOT output MATCHES "Embedding")
+    message(FATAL_ERROR "the first build did not generate the arrays:\n${output}")
+endif()
+
+find_program(consumer consumer PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH)
+run("${consumer}")
+if(NOT output MATCHES "embedded: first greeting")
+    message(FATAL_ERROR "unexpected output of the first build: ${output}")
+endif()
+
+# A build with nothing changed regenerates nothing.
+run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+if(output MATCHES "Embedding")
+    message(FATAL_ERROR "an up-to-date build regenerated the arrays:\n${output}")
+endif()
+
+# Let the file system clock move on, so the change is newer than the output.
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+file(WRITE "${assets}/greeting.txt" "second, longer greeting")
+run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+if(NOT output MATCHES "Embedding")
+    message(FATAL_ERROR "changing an embedded file did not regenerate the arrays:\n${output}")
+endif()
+run("${consumer}")
+if(NOT output MATCHES "embedded: second, longer greeting")
+    message(FATAL_ERROR "the rebuilt program does not see the new bytes: ${output}")
+endif()
+message(STATUS "consumer project: built, embedded and rebuilt on change")
