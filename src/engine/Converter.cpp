@@ -177,9 +177,7 @@ public:
             if (!convert(input))
                 return false;
         }
-        // Flush both before replacing either, so a late write error leaves
-        // both old files in place.
-        return flush(m_source) && flush(m_header) && commit(m_source) && commit(m_header);
+        return commit(m_source) && commit(m_header);
     }
 
     QString errorString() const { return m_error; }
@@ -262,8 +260,6 @@ private:
         Q_UNUSED(written)
 #endif
     }
-
-    bool flush(QSaveFile &file) { return file.flush() || writeFailed(file); }
 
     bool commit(QSaveFile &file) { return file.commit() || writeFailed(file); }
 
