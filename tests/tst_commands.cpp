@@ -1,5 +1,6 @@
 #include "Marovex.h"
 #include "ModalDriver.h"
+#include "TestFiles.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -10,21 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
 
 // Types into the dialog's file name field and presses Enter.
 void typeFileName(QFileDialog *dialog, const QString &text)

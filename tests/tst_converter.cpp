@@ -1,8 +1,8 @@
 #include "Converter.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,35 +13,11 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
 QByteArray counting(int count)
 {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
         bytes.append(char(i));
-    return bytes;
-}
-
-QByteArray randomBytes(int count, quint32 seed)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
     return bytes;
 }
 
