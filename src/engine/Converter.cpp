@@ -22,12 +22,12 @@ constexpr int kLiteralSize = 5; // "0xHH,"
 // stays in the processor's cache until it is written, which measured faster
 // than megabyte-sized chunks; memory use does not depend on the input size.
 constexpr qint64 kChunkSize = qint64(kLiteralsPerLine) * 1638;
-
-// How much written source may be pending before its write-back to disk is
-// started; see Conversion::write().
-constexpr qint64 kWriteBackWindow = qint64(16) << 20;
 constexpr qint64 kFormattedCapacity =
     kChunkSize * kLiteralSize + (kChunkSize / kLiteralsPerLine + 1) * 2 + 8;
+
+// How much written source may be pending before its write-back to disk is
+// started; see Conversion::startWriteBack().
+constexpr qint64 kWriteBackWindow = qint64(16) << 20;
 
 // Each entry holds "0xHH," padded to eight bytes, so a literal is one
 // unaligned 8-byte store; the next literal overwrites the padding.
