@@ -30,10 +30,9 @@ void Marovex::onBtnAddFileClicked()
         this, QStringLiteral("添加万物"), QString(), QStringLiteral("*.*(*.*)"));
 
     for (const QString &path : paths) {
-        bool listed = false;
-        for (int i = 0; i < ui->lstFile->topLevelItemCount() && !listed; ++i)
-            listed = ui->lstFile->topLevelItem(i)->text(0) == path;
-        if (listed)
+        // Appended entries are compared too, so a path chosen twice in one
+        // dialog is listed once.
+        if (!ui->lstFile->findItems(path, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
             continue;
         auto *item = new QTreeWidgetItem;
         item->setText(0, path);

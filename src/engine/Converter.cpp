@@ -194,7 +194,8 @@ private:
                             .arg(quoted(inputPath), input.errorString()));
         }
 
-        const QString identifier = arrayIdentifier(displayName(inputPath));
+        const QString name = displayName(inputPath);
+        const QString identifier = arrayIdentifier(name);
         const QByteArray opener =
             (m_cppOutput ? QByteArrayLiteral("extern const unsigned char ")
                          : QByteArrayLiteral("const unsigned char "))
@@ -222,7 +223,7 @@ private:
         if (!write(m_source, closer, qint64(sizeof closer - 1)))
             return false;
 
-        const QByteArray block = QByteArrayLiteral("// ") + displayName(inputPath).toUtf8()
+        const QByteArray block = QByteArrayLiteral("// ") + name.toUtf8()
             + QByteArrayLiteral(" - Static cast to \"const char*\" when you want to use with "
                                 "strxxx functions\nextern const unsigned char ")
             + identifier.toUtf8() + QByteArrayLiteral("[];\n#define ") + identifier.toUtf8()
