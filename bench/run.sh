@@ -17,17 +17,7 @@ large_mb=${BENCH_LARGE_MB:-1024}
 runs=${BENCH_RUNS:-10}
 work=${BENCH_DIR:-$root/build/bench}
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v xxd >/dev/null || need+=(xxd)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
-
+"$root/tools/dev.sh" install hyperfine xxd time
 "$root/tools/dev.sh" build >/dev/null
 marovexc="${MAROVEX_BUILD_DIR:-$root/build}/src/cli/marovexc"
 

@@ -2,6 +2,7 @@
 # Installs whatever is missing on a Debian/Ubuntu machine, builds Marovex in
 # Release and then starts the window (run) or runs every test (test).
 #   tools/dev.sh run | test | build
+#   tools/dev.sh install PACKAGE...   (only installs the given packages if missing)
 # The build goes to ./build, or to $MAROVEX_BUILD_DIR when that is set.
 set -euo pipefail
 
@@ -17,7 +18,7 @@ packages=(
 
 install_missing() {
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
             || missing+=("$package")
     done
@@ -38,22 +39,26 @@ build() {
 
 case "$action" in
     run)
-        install_missing
+        install_missing "${packages[@]}"
         build
         exec "$build_dir/src/marovex"
         ;;
     test)
-        install_missing
+        install_missing "${packages[@]}"
         build
         cd "$build_dir"
         ctest --output-on-failure -j "$(nproc)"
         ;;
     build)
-        install_missing
+        install_missing "${packages[@]}"
         build
         ;;
+    install)
+        shift
+        install_missing "$@"
+        ;;
     *)
-        echo "usage: $0 run|test|build" >&2
+        echo "usage: $0 run|test|build|install PACKAGE..." >&2
         exit 2
         ;;
 esac
