@@ -74,7 +74,7 @@ void TestCli::writesWhatTheEngineWrites()
     QVERIFY(convertFiles(inputs, dir.filePath(QStringLiteral("engine/res.cpp"))));
     for (const char *name : {"res.cpp", "res.h"}) {
         const QByteArray fromCli = readFile(dir.filePath(QStringLiteral("cli/") + QLatin1String(name)));
-        QVERIFY(fromCli.startsWith("extern const unsigned char _my notes_txt[]") || fromCli.startsWith("// my notes.txt"));
+        QVERIFY(fromCli.contains("_my_notes_txt[]"));
         QCOMPARE(fromCli, readFile(dir.filePath(QStringLiteral("engine/") + QLatin1String(name))));
     }
 }

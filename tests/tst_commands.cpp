@@ -267,10 +267,11 @@ void TestCommands::startConvertsListToFiles()
                         "const unsigned char _a_bin[] = \n{\n\t0x01,0xFE,0x00\n};\n\n"));
     const QByteArray comment = " - Static cast to \"const char*\" when you want to use with strxxx functions\n";
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))),
-             QByteArray("// b.txt" + comment
+             QByteArray("#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n// b.txt" + comment
                         + "extern const unsigned char _b_txt[];\n#define _b_txt_length 2\n\n"
                           "// a.bin"
-                        + comment + "extern const unsigned char _a_bin[];\n#define _a_bin_length 2\n\n"));
+                        + comment + "extern const unsigned char _a_bin[];\n#define _a_bin_length 2\n\n"
+                        + "#ifdef __cplusplus\n}\n#endif\n"));
     QCOMPARE(listed(), listBefore);
     QCOMPARE(m_output->text(), output);
 }

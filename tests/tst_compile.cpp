@@ -4,32 +4,130 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
+struct Asset
+{
+    QString name;
+    QByteArray identifier; // as the generated code must spell it
+    QByteArray bytes;
+    bool text = false;
+};
+
+// File names as real projects have them, each with the identifier it must
+// get, and contents that cover the awkward cases: empty, a zero and a 0xFF
+// byte, a text usable as a C string, and an array of many lines.
+QList<Asset> assets()
+{
+    return {
+        {QStringLiteral("DejaVuSans-Bold.ttf"), "_DejaVuSans_Bold_ttf",
+         randomBytes(5000, 1) + QByteArray("\0\xff", 2)},
+        {QStringLiteral("my logo.png"), "_my_logo_png", "Hello, Marovex!\n\tA second line.\n", true},
+        {QStringLiteral("logo(1).png"), "_logo_1__png", QByteArray()},
+        {QStringLiteral("a+b.txt"), "_a_b_txt", randomBytes(70 * 1024 + 3, 2)},
+        {QStringLiteral("data@2x.png"), "_data_2x_png", randomBytes(21, 3)},
+        {QStringLiteral("x~.bak"), "_x__bak", "~"},
+        {QStringLiteral("-x.png"), "__x_png", "-"},
+        {QStringLiteral("图标.png"), "_图标_png", "icon", true},
+        {QStringLiteral("é.png"), "_é_png", QByteArray("\xc3\xa9", 2)},
+        {QStringLiteral("1.png"), "_1_png", "1"},
+        {QStringLiteral("LICENSE"), "_LICENSE", "Permission is granted.\n", true},
+        {QStringLiteral("a,b=c;d#e{f}'g'.bin"), "_a_b_c_d_e_f__g__bin", "code?"},
+    };
+}
+
 // Runs a program in dir; returns its output on failure, an empty string on success.
-QString run(const QString &dir, const QString &program, const QStringList &arguments)
+QString run(const QString &dir, const QString &program, const QStringList &arguments,
+            QByteArray *output = nullptr)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!output)
+        process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(120000))
         return program + QLatin1String(": did not finish: ") + process.errorString();
+    const QByteArray printed = process.readAllStandardOutput();
+    if (output)
+        *output = printed;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))
-            + QLatin1String(" failed:\n") + QString::fromLocal8Bit(process.readAll());
+            + QLatin1String(" failed:\n") + QString::fromLocal8Bit(printed)
+            + QString::fromLocal8Bit(process.readAllStandardError());
     }
     return {};
 }
 
+QString findProgram(const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+// Writes the assets into dir and converts them into output; fails the
+// calling test when that does not work.
+void convertAssets(const QString &dir, const QString &output)
+{
+    QStringList inputs;
+    for (const Asset &asset : assets()) {
+        inputs << QDir(dir).filePath(asset.name);
+        writeFile(inputs.last(), asset.bytes);
+    }
+    QString error;
+    QVERIFY2(convertFiles(inputs, QDir(dir).filePath(output), &error), qPrintable(error));
+}
+
+// A program that checks every array against its file through the header.
+QByteArray checker()
+{
+    QByteArray program = "#include \"check_array.h\"\n#include \"res.h\"\n\n"
+                         "int main(void)\n{\n    int failures = 0;\n";
+    for (const Asset &asset : assets()) {
+        const QByteArray call = '"' + asset.name.toUtf8() + "\", " + asset.identifier + ", "
+            + asset.identifier + "_length);\n";
+        program += "    failures += check(" + call;
+        if (asset.text)
+            program += "    failures += checkString(" + call;
+    }
+    return program + "    return failures;\n}\n";
+}
+
+// A unit that only refers to every array and length, for compilers whose
+// headers are not at hand.
+QByteArray referrer()
+{
+    QByteArray unit = "#include \"res.h\"\n\nunsigned long long sum(void)\n{\n"
+                      "    unsigned long long total = 0;\n";
+    for (const Asset &asset : assets())
+        unit += "    total += " + asset.identifier + "[0] + " + asset.identifier + "_length;\n";
+    return unit + "    return total;\n}\n";
+}
+
+QSet<QByteArray> symbols(const QByteArray &nmOutput)
+{
+    QSet<QByteArray> names;
+    for (const QByteArray &line : nmOutput.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (!line.trimmed().isEmpty())
+            names.insert(fields.last());
+    }
+    return names;
+}
+
 } // namespace
 
-// The generated files compile and link with the system's compilers, and the
-// program sees exactly the bytes of the files they came from.
+// The generated files compile and link with the system's compilers, from C
+// and from C++, whatever the files are called, and the program sees exactly
+// the bytes of the files they came from.
 class TestCompile : public QObject
 {
     Q_OBJECT
@@ -37,62 +135,121 @@ class TestCompile : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void msvcAbiLinkage_data();
+    void msvcAbiLinkage();
 };
 
 void TestCompile::roundTrip_data()
 {
-    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<QString>("cCompiler");
+    QTest::addColumn<QString>("cppCompiler");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("checker");
-    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<bool>("cppConsumer");
 
-    const QStringList strict = {QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
-                                QStringLiteral("-Werror")};
-    QTest::newRow("C") << "cc" << "res.c" << "main.c" << (strict + QStringList{"-std=c99", "-pedantic"});
-    QTest::newRow("C++ .cpp") << "c++" << "res.cpp" << "main.cpp" << (strict + QStringList{"-std=c++11"});
-    QTest::newRow("C++ .cxx") << "c++" << "res.cxx" << "main.cpp" << strict;
+    const QList<QPair<QString, QString>> toolchains = {{"cc", "c++"}, {"clang", "clang++"}};
+    for (const auto &toolchain : toolchains) {
+        for (const char *output : {"res.c", "res.cpp", "res.C"}) {
+            for (const bool cppConsumer : {false, true}) {
+                QTest::addRow("%s, %s, used from %s", qPrintable(toolchain.first), output,
+                              cppConsumer ? "C++" : "C")
+                    << toolchain.first << toolchain.second << output << cppConsumer;
+            }
+        }
+    }
 }
 
 void TestCompile::roundTrip()
 {
-    QFETCH(QString, compiler);
+    QFETCH(QString, cCompiler);
+    QFETCH(QString, cppCompiler);
     QFETCH(QString, output);
-    QFETCH(QString, checker);
-    QFETCH(QStringList, flags);
+    QFETCH(bool, cppConsumer);
 
-    const QString compilerPath = QStandardPaths::findExecutable(compiler);
-    if (compilerPath.isEmpty())
-        QSKIP("no compiler of this name on the PATH");
+    const QString cPath = QStandardPaths::findExecutable(cCompiler);
+    const QString cppPath = QStandardPaths::findExecutable(cppCompiler);
+    if (cPath.isEmpty() || cppPath.isEmpty())
+        QSKIP("this toolchain is not installed");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QStringList inputs = {dir.filePath(QStringLiteral("binary.bin")),
-                                dir.filePath(QStringLiteral("notes.txt")),
-                                dir.filePath(QStringLiteral("empty.dat")),
-                                dir.filePath(QStringLiteral("large.raw"))};
-    writeFile(inputs.at(0), randomBytes(5000, 1) + QByteArray("\0\xff", 2));
-    writeFile(inputs.at(1), "Hello, Marovex!\n\tA second line.\n");
-    writeFile(inputs.at(2), QByteArray());
-    writeFile(inputs.at(3), randomBytes(70 * 1024 + 3, 2));
-    QVERIFY(QFile::copy(QStringLiteral(MAROVEX_SOURCE_DIR "/tests/data/check_arrays.c"),
-                        dir.filePath(checker)));
+    convertAssets(dir.path(), output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::copy(QStringLiteral(MAROVEX_SOURCE_DIR "/tests/data/check_array.h"),
+                        dir.filePath(QStringLiteral("check_array.h"))));
+    const QString consumer = cppConsumer ? QStringLiteral("main.cpp") : QStringLiteral("main.c");
+    writeFile(dir.filePath(consumer), checker());
 
-    QString error;
-    QVERIFY2(convertFiles(inputs, dir.filePath(output), &error), qPrintable(error));
+    const QStringList strict = {"-Wall", "-Wextra", "-Werror", "-pedantic"};
+    const QStringList cFlags = strict + QStringList{"-std=c99"};
+    const QStringList cppFlags = strict + QStringList{"-std=c++11"};
+    const bool cppOutput = isCppOutput(output);
 
-    // Compiled apart and linked, so the arrays must have external linkage.
-    const QString outputObject = QFileInfo(output).completeBaseName() + QLatin1String(".o");
-    const QString checkerObject = QFileInfo(checker).completeBaseName() + QLatin1String(".o");
+    // Compiled apart and linked, so the arrays must have external linkage
+    // under the names the header declares.
     const QList<QPair<QString, QStringList>> steps = {
-        {compilerPath, flags + QStringList{"-c", output}},
-        {compilerPath, flags + QStringList{"-c", checker}},
-        {compilerPath, {outputObject, checkerObject, "-o", "check"}},
-        {dir.filePath(QStringLiteral("check")), inputs},
+        {cppOutput ? cppPath : cPath, (cppOutput ? cppFlags : cFlags) + QStringList{"-c", output, "-o", "res.o"}},
+        {cppConsumer ? cppPath : cPath, (cppConsumer ? cppFlags : cFlags) + QStringList{"-c", consumer, "-o", "main.o"}},
+        {cppPath, {"res.o", "main.o", "-o", "check"}},
+        {dir.filePath(QStringLiteral("check")), {}},
     };
     for (const auto &step : steps) {
         const QString failure = run(dir.path(), step.first, step.second);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+}
+
+void TestCompile::msvcAbiLinkage_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("cppConsumer");
+
+    for (const char *output : {"res.c", "res.cpp"}) {
+        for (const bool cppConsumer : {false, true}) {
+            QTest::addRow("%s, used from %s", output, cppConsumer ? "C++" : "C")
+                << output << cppConsumer;
+        }
+    }
+}
+
+// MSVC mangles the names of C++ variables, which GCC and Clang on Linux do
+// not. clang-cl compiles for that ABI without Windows: every name the
+// consumer refers to must be one that the output defines.
+void TestCompile::msvcAbiLinkage()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, cppConsumer);
+
+    const QString clangCl = findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
+    const QString nm = findProgram({"llvm-nm", "llvm-nm-19", "llvm-nm-14"});
+    if (clangCl.isEmpty() || nm.isEmpty())
+        QSKIP("clang-cl and llvm-nm are not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    convertAssets(dir.path(), output);
+    if (QTest::currentTestFailed())
+        return;
+    writeFile(dir.filePath(QStringLiteral("user.c")), referrer());
+
+    const QString outputLanguage = isCppOutput(output) ? QStringLiteral("/TP") : QStringLiteral("/TC");
+    const QString consumerLanguage = cppConsumer ? QStringLiteral("/TP") : QStringLiteral("/TC");
+    QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "/W3", "/WX", outputLanguage, output, "/Fores.obj"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = run(dir.path(), clangCl, {"/nologo", "/c", "/W3", "/WX", consumerLanguage, "user.c", "/Fouser.obj"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QByteArray defined;
+    QByteArray referenced;
+    failure = run(dir.path(), nm, {"--defined-only", "res.obj"}, &defined);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = run(dir.path(), nm, {"--undefined-only", "user.obj"}, &referenced);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    const QSet<QByteArray> wanted = symbols(referenced);
+    QCOMPARE(wanted.size(), assets().size());
+    const QSet<QByteArray> missing = wanted - symbols(defined);
+    QVERIFY2(missing.isEmpty(), QByteArray(QList<QByteArray>(missing.begin(), missing.end()).join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

@@ -43,6 +43,10 @@ QStringList listing(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// Every header gives its declarations C linkage in C++.
+const QByteArray headerOpening = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+const QByteArray headerClosing = "#ifdef __cplusplus\n}\n#endif\n";
+
 struct Input
 {
     QString name;
@@ -72,8 +76,8 @@ private slots:
 
     void failureLeavesPreviousFiles_data();
     void failureLeavesPreviousFiles();
-    void safeNamesAreKept_data();
-    void safeNamesAreKept();
+    void formerlyRefusedNamesConvert_data();
+    void formerlyRefusedNamesConvert();
 #ifdef Q_OS_LINUX
     void readErrorFails();
 #endif
@@ -116,11 +120,25 @@ void TestConverter::inputNames_data()
     QTest::newRow("png") << "C:/img/logo.png" << "logo.png" << "_logo_png";
     QTest::newRow("two dots") << "/data/archive.tar.gz" << "archive.tar.gz" << "_archive_tar_gz";
     QTest::newRow("no extension") << "/data/README" << "README" << "_README";
-    QTest::newRow("space and hyphen") << "/data/my file-1.bin" << "my file-1.bin" << "_my file-1_bin";
     QTest::newRow("leading digit") << "/m/3d.obj" << "3d.obj" << "_3d_obj";
     QTest::newRow("no folder") << "Font.TTF" << "Font.TTF" << "_Font_TTF";
-    QTest::newRow("non-ascii") << "/i/图标.png" << "图标.png" << "_图标_png";
-    QTest::newRow("backslash is no separator") << "C:\\img\\a.b" << "C:\\img\\a.b" << "_C:\\img\\a_b";
+    QTest::newRow("underscores kept") << "/f/__a_b.c" << "__a_b.c" << "___a_b_c";
+    QTest::newRow("hyphen") << "/f/DejaVuSans-Bold.ttf" << "DejaVuSans-Bold.ttf" << "_DejaVuSans_Bold_ttf";
+    QTest::newRow("space and hyphen") << "/data/my file-1.bin" << "my file-1.bin" << "_my_file_1_bin";
+    QTest::newRow("ascii punctuation") << "/p/a+b@c$d%1(2)[3]~&!^'`,;=#.x" << "a+b@c$d%1(2)[3]~&!^'`,;=#.x"
+                                       << "_a_b_c_d_1_2__3____________x";
+    QTest::newRow("backslash is no separator") << "C:\\img\\a.b" << "C:\\img\\a.b" << "_C__img_a_b";
+    QTest::newRow("chinese") << "/i/图标.png" << "图标.png" << "_图标_png";
+    QTest::newRow("non-ascii punctuation") << "/i/图标，副本 (1).png" << "图标，副本 (1).png" << "_图标_副本__1__png";
+    QTest::newRow("cyrillic and accents") << "/i/файл-é.txt" << "файл-é.txt" << "_файл_é_txt";
+    QTest::newRow("decomposed accent composed")
+        << QString::fromUtf8("/i/e\xcc\x81.png") << QString::fromUtf8("e\xcc\x81.png") << "_é_png";
+    QTest::newRow("combining mark kept")
+        << QString::fromUtf8("/i/q\xcc\x87.png") << QString::fromUtf8("q\xcc\x87.png")
+        << QString::fromUtf8("_q\xcc\x87_png");
+    QTest::newRow("arabic-indic digits") << "/i/٣.bin" << "٣.bin" << "_٣_bin";
+    QTest::newRow("letter beyond the first plane") << "/i/𠀀.txt" << "𠀀.txt" << "_𠀀_txt";
+    QTest::newRow("symbols and emoji") << "/i/a°€😀b" << "a°€😀b" << "_a___b";
 }
 
 void TestConverter::inputNames()
@@ -188,22 +206,27 @@ void TestConverter::generatedFiles_data()
         << QByteArray("const unsigned char _second_txt[] = \n{\n\t0x42,0x00\n};\n\n"
                       "const unsigned char _first_txt[] = \n{\n\t0x41,0x0A,0x00\n};\n\n");
 
+    // The comment keeps the file's name as it is; the identifier is mapped.
     QTest::newRow("non-ascii name, placeholders kept")
         << QList<Input>{{"图标 %1.v2.png", "\x7f"}} << "res.c"
         << QByteArray("// 图标 %1.v2.png" + comment
-                      + "extern const unsigned char _图标 %1_v2_png[];\n"
-                        "#define _图标 %1_v2_png_length 1\n\n")
-        << QByteArray("const unsigned char _图标 %1_v2_png[] = \n{\n\t0x7F,0x00\n};\n\n");
+                      + "extern const unsigned char _图标__1_v2_png[];\n"
+                        "#define _图标__1_v2_png_length 1\n\n")
+        << QByteArray("const unsigned char _图标__1_v2_png[] = \n{\n\t0x7F,0x00\n};\n\n");
 
-    // A const array at namespace scope has internal linkage in C++; the
-    // definition must be extern for the header's declaration to link.
-    for (const char *name : {"res.cpp", "res.CXX", "res.cc", "res.c++"}) {
+    // A const array at namespace scope has internal linkage in C++, and
+    // its name is mangled on some ABIs: C++ outputs define it extern "C".
+    const QByteArray logoHeader = "// logo.png" + comment
+        + "extern const unsigned char _logo_png[];\n#define _logo_png_length 3\n\n";
+    for (const char *name : {"res.cpp", "res.CXX", "res.cc", "res.c++", "res.C", "res.cp", "res.Cpp"}) {
         QTest::addRow("C++ output %s", name)
-            << QList<Input>{{"logo.png", QByteArray("\x89\x50\x4E")}} << name
-            << QByteArray("// logo.png" + comment
-                          + "extern const unsigned char _logo_png[];\n"
-                            "#define _logo_png_length 3\n\n")
-            << QByteArray("extern const unsigned char _logo_png[] = \n{\n\t0x89,0x50,0x4E,0x00\n};\n\n");
+            << QList<Input>{{"logo.png", QByteArray("\x89\x50\x4E")}} << name << logoHeader
+            << QByteArray("extern \"C\" const unsigned char _logo_png[] = \n{\n\t0x89,0x50,0x4E,0x00\n};\n\n");
+    }
+    for (const char *name : {"res.cpp.c", "res.hpp", "res.cppm", "noextension"}) {
+        QTest::addRow("C output %s", name)
+            << QList<Input>{{"logo.png", QByteArray("\x89\x50\x4E")}} << name << logoHeader
+            << QByteArray("const unsigned char _logo_png[] = \n{\n\t0x89,0x50,0x4E,0x00\n};\n\n");
     }
 }
 
@@ -227,7 +250,7 @@ void TestConverter::generatedFiles()
     const QString output = dir.filePath(QStringLiteral("out/") + outputName);
     QString error;
     QVERIFY2(convertFiles(paths, output, &error), qPrintable(error));
-    QCOMPARE(readFile(headerPath(output)), header);
+    QCOMPARE(readFile(headerPath(output)), headerOpening + header + headerClosing);
     QCOMPARE(readFile(output), source);
     QCOMPARE(listing(dir.filePath(QStringLiteral("out"))).size(), 2);
 }
@@ -249,15 +272,18 @@ void TestConverter::largeInputMatchesPlainFormatting()
 
 void TestConverter::sameInputTwice()
 {
+    // However it is spelt, one file gives one array: two would not compile.
     QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
     const QString input = dir.filePath(QStringLiteral("a.bin"));
     writeFile(input, "xy");
     const QString output = dir.filePath(QStringLiteral("res.c"));
 
-    QVERIFY(convertFiles({input, input}, output));
-    const QByteArray block = "const unsigned char _a_bin[] = \n{\n\t0x78,0x79,0x00\n};\n\n";
-    QCOMPARE(readFile(output), block + block);
-    QCOMPARE(readFile(headerPath(output)).count("#define _a_bin_length 2\n"), 2);
+    QString error;
+    QVERIFY2(convertFiles({input, dir.filePath(QStringLiteral("sub/../a.bin")), input}, output, &error),
+             qPrintable(error));
+    QCOMPARE(readFile(output), QByteArray("const unsigned char _a_bin[] = \n{\n\t0x78,0x79,0x00\n};\n\n"));
+    QCOMPARE(readFile(headerPath(output)).count("#define _a_bin_length 2\n"), 1);
 }
 
 void TestConverter::emptyListGivesEmptyFiles()
@@ -267,7 +293,7 @@ void TestConverter::emptyListGivesEmptyFiles()
     writeFile(output, "old");
     QVERIFY(convertFiles({}, output));
     QCOMPARE(readFile(output), QByteArray());
-    QCOMPARE(readFile(headerPath(output)), QByteArray());
+    QCOMPARE(readFile(headerPath(output)), headerOpening + headerClosing);
 }
 
 void TestConverter::replacesPreviousOutput()
@@ -281,7 +307,7 @@ void TestConverter::replacesPreviousOutput()
 
     QVERIFY(convertFiles({input}, output));
     QCOMPARE(readFile(output), QByteArray("const unsigned char _a[] = \n{\n\t0x41,0x00\n};\n\n"));
-    QVERIFY(readFile(headerPath(output)).startsWith("// a - "));
+    QVERIFY(readFile(headerPath(output)).contains("\n// a - "));
 #ifdef Q_OS_UNIX
     // A new file gets the usual permissions, not those of a private temporary file.
     QVERIFY(QFileInfo(output).permission(QFileDevice::ReadOther));
@@ -309,14 +335,20 @@ void TestConverter::failureLeavesPreviousFiles_data()
         << QStringList{"sub/../res.c"} << "./res.c" << "res.c";
     QTest::newRow("control character in name")
         << QStringList{"good.bin", "bad\nname"} << "res.c" << "bad\\x0Aname";
-    QTest::newRow("injection through name")
-        << QStringList{"a,b=system(\"echo INJECTED\")?0:0,c.bin"} << "res.c" << "INJECTED";
-    for (const char *unsafe : {";", "=", "{", "}", "#", "'", "\\", "?", ":", "<", ">", "|", "*", "`"}) {
-        const QString name = QStringLiteral("x%1y.bin").arg(QLatin1String(unsafe));
-        QTest::addRow("unsafe character %s", unsafe) << QStringList{name} << "res.c" << name;
-    }
     QTest::newRow("tab") << QStringList{"x\ty.bin"} << "res.c" << "x\\x09y.bin";
     QTest::newRow("delete") << QStringList{"x\x7fy.bin"} << "res.c" << "x\\x7Fy.bin";
+    QTest::newRow("C1 control") << QStringList{QString::fromUtf8("x\xc2\x85y.bin")} << "res.c" << "x\\x85y.bin";
+
+    // Names that the generated code could not tell apart; each reason
+    // names both files.
+    QTest::newRow("same name, two folders")
+        << QStringList{"sub/logo.png", "good.bin", "logo.png"} << "res.c" << "sub/logo.png|logo.png|_logo_png";
+    QTest::newRow("dot and underscore") << QStringList{"a.b", "a_b"} << "res.c" << "a.b|a_b|_a_b";
+    QTest::newRow("hyphen and space") << QStringList{"my-file", "my file"} << "res.c" << "my-file|my file|_my_file";
+    QTest::newRow("length macro, array first")
+        << QStringList{"data.length", "data"} << "res.c" << "data.length|data|_data_length";
+    QTest::newRow("length macro, array last")
+        << QStringList{"data", "data.length"} << "res.c" << "data.length|data|_data_length";
 }
 
 void TestConverter::failureLeavesPreviousFiles()
@@ -337,29 +369,34 @@ void TestConverter::failureLeavesPreviousFiles()
             writeFile(paths.last(), "exists");
     }
     const QStringList before = listing(dir.path());
+    const QStringList beforeInSub = listing(folder.filePath(QStringLiteral("sub")));
 
     QString error;
     QVERIFY(!convertFiles(paths, folder.filePath(output), &error));
 
-    QVERIFY2(error.contains(named), qPrintable(error));
+    for (const QString &part : named.split(QLatin1Char('|')))
+        QVERIFY2(error.contains(part), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1Char('\n')), qPrintable(error));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
     QCOMPARE(listing(dir.path()), before);
-    QVERIFY(listing(folder.filePath(QStringLiteral("sub"))).isEmpty());
+    QCOMPARE(listing(folder.filePath(QStringLiteral("sub"))), beforeInSub);
 }
 
-void TestConverter::safeNamesAreKept_data()
+void TestConverter::formerlyRefusedNamesConvert_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("identifier");
 
-    QTest::newRow("space, hyphen, parentheses") << "my file (1)-x.bin" << QByteArray("_my file (1)-x_bin");
-    QTest::newRow("plus, at, dollar, percent") << "a+b@c$d%1.bin" << QByteArray("_a+b@c$d%1_bin");
-    QTest::newRow("cyrillic") << "файл.txt" << QByteArray("_файл_txt");
+    QTest::newRow("code in the name")
+        << "a,b=system(\"echo INJECTED\")?0:0,c.bin" << QByteArray("_a_b_system__echo_INJECTED___0_0_c_bin");
+    QTest::newRow("comment and preprocessor") << "x*#define y\\z.h" << QByteArray("_x__define_y_z_h");
+    QTest::newRow("trigraph") << "what?\?=.txt" << QByteArray("_what____txt");
+    QTest::newRow("braces and quotes") << "{'`<>|;}" << QByteArray("_________");
 }
 
-void TestConverter::safeNamesAreKept()
+// The comment line keeps the name exactly; nothing of it reaches the code.
+void TestConverter::formerlyRefusedNamesConvert()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, identifier);
@@ -371,7 +408,11 @@ void TestConverter::safeNamesAreKept()
     QString error;
     QVERIFY2(convertFiles({input}, output, &error), qPrintable(error));
     QCOMPARE(readFile(output), "const unsigned char " + identifier + "[] = \n{\n\t0x21,0x00\n};\n\n");
-    QVERIFY(readFile(headerPath(output)).startsWith("// " + name.toUtf8() + " - Static"));
+    QCOMPARE(readFile(headerPath(output)),
+             headerOpening + "// " + name.toUtf8()
+                 + " - Static cast to \"const char*\" when you want to use with strxxx functions\n"
+                   "extern const unsigned char " + identifier + "[];\n#define " + identifier
+                 + "_length 1\n\n" + headerClosing);
 }
 
 #ifdef Q_OS_LINUX

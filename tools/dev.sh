@@ -15,6 +15,9 @@ packages=(
     qtbase5-dev qtbase5-dev-tools       # Qt 5 Core, Gui, Widgets, Test, moc, uic
     fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
 )
+# The tests also compile the generated code with Clang, and for the MSVC ABI
+# with clang-cl, whose symbols llvm-nm reads.
+test_packages=(clang clang-tools llvm)
 
 install_missing() {
     local missing=()
@@ -44,7 +47,7 @@ case "$action" in
         exec "$build_dir/src/marovex"
         ;;
     test)
-        install_missing "${packages[@]}"
+        install_missing "${packages[@]}" "${test_packages[@]}"
         build
         cd "$build_dir"
         ctest --output-on-failure -j "$(nproc)"

@@ -19,10 +19,14 @@ const char description[] =
     "OUTPUT (its extension replaced by .h) receives\n"
     "  extern const unsigned char _name_ext[];\n"
     "  #define _name_ext_length <bytes>\n"
-    "The identifier is \"_\" plus the file name with dots turned into \"_\"; the\n"
-    "trailing zero byte is not counted in _length. A .cpp/.cxx/.cc OUTPUT defines\n"
-    "the arrays extern so they link from C++. Nothing is written unless every\n"
-    "file converts.";
+    "The identifier is \"_\" plus the file name with every character that cannot\n"
+    "stand in a C identifier (\".\", \"-\", spaces, other punctuation) turned into\n"
+    "\"_\": DejaVuSans-Bold.ttf gives _DejaVuSans_Bold_ttf. The trailing zero byte\n"
+    "is not counted in _length. The header declares the arrays extern \"C\" for\n"
+    "C++, and a C++ OUTPUT (.cpp, .cxx, .cc, .cp, .c++ or .C) defines them\n"
+    "extern \"C\", so either links from C and C++. The same file named twice is\n"
+    "embedded once; two files that would get the same identifier are refused.\n"
+    "Nothing is written unless every file converts.";
 
 int usageError(const QString &message)
 {
@@ -99,14 +103,11 @@ int main(int argc, char *argv[])
     if (!parser.isSet(outputOption))
         return usageError(QStringLiteral("no output file given (-o OUTPUT)"));
 
-    // The engine knows "/" as the only separator; duplicates are skipped as
-    // the window's Add does.
+    // The engine knows "/" as the only separator, and converts a file named
+    // twice once.
     QStringList inputs;
-    for (const QString &argument : parser.positionalArguments()) {
-        const QString input = QDir::fromNativeSeparators(argument);
-        if (!inputs.contains(input))
-            inputs << input;
-    }
+    for (const QString &argument : parser.positionalArguments())
+        inputs << QDir::fromNativeSeparators(argument);
     if (inputs.isEmpty())
         return usageError(QStringLiteral("no input files given"));
     const QString output = QDir::fromNativeSeparators(parser.value(outputOption));

@@ -3,22 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Naming rules. They work on path strings exactly as given: "/" is the only
-// separator (a backslash is an ordinary character), and every search for
-// "/" or "." finds the last one.
-
-// The header that sits beside the generated source: the output path with the
-// last extension of its file name replaced by ".h", or ".h" appended when the
-// file name has none. "C:/out/res.c" gives "C:/out/res.h".
-QString headerPath(const QString &outputPath);
-
-// The input's file name, after the last "/", extension kept:
-// "C:/img/logo.png" gives "logo.png".
-QString displayName(const QString &inputPath);
-
-// An underscore, then the display name with every "." turned into "_":
-// "logo.png" gives "_logo_png". Nothing else changes.
-QString arrayIdentifier(const QString &displayName);
+#include "Naming.h"
 
 // Converts every input, in list order, into a `const unsigned char` array of
 // its bytes plus one zero byte in outputPath, and an extern declaration and a
@@ -29,11 +14,16 @@ QString arrayIdentifier(const QString &displayName);
 // failure the function returns false, neither file is created or changed, and
 // errorString (when given) receives a one-line reason naming the file
 // concerned. Runs that would overwrite their own inputs, or whose header is
-// the output itself, and file names that would break the generated code, are
-// refused before anything is touched.
+// the output itself, names holding control characters, and two different
+// files that would get the same identifier (or one that is another's
+// "<identifier>_length"), are refused before anything is touched. The same
+// file named twice, however spelt, is converted once.
+//
+// The header declares the arrays with C linkage, also when included from
+// C++; a C++ output (isCppOutput()) defines them extern "C". So either kind
+// of output links from C and from C++ on every ABI.
 //
 // Inputs are streamed in bounded chunks, so memory use does not grow with
-// their size. When the output's extension is a C++ one (cpp, cxx, cc, c++),
-// the arrays are defined extern so that the header's declarations link.
+// their size.
 bool convertFiles(const QStringList &inputs, const QString &outputPath,
                   QString *errorString = nullptr);

@@ -1,0 +1,83 @@
+#include "ArrayFormat.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kLiteralsPerLine = 20;
+constexpr int kLiteralSize = 5; // "0xHH,"
+
+// Each entry holds "0xHH," padded to eight bytes, so a literal is one
+// unaligned 8-byte store; the next literal overwrites the padding.
+struct LiteralTable
+{
+    std::array<std::array<char, 8>, 256> literals{};
+
+    LiteralTable()
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        for (int byte = 0; byte < 256; ++byte) {
+            literals[byte] = {'0', 'x', digits[byte >> 4], digits[byte & 0xF], ',', 0, 0, 0};
+        }
+    }
+};
+
+const LiteralTable &literalTable()
+{
+    static const LiteralTable table;
+    return table;
+}
+
+} // namespace
+
+ArrayFormat::ArrayFormat(bool cppOutput)
+    : m_cppOutput(cppOutput)
+{
+}
+
+QByteArray ArrayFormat::opener(const QString &identifier) const
+{
+    return (m_cppOutput ? QByteArrayLiteral("extern \"C\" const unsigned char ")
+                        : QByteArrayLiteral("const unsigned char "))
+        + identifier.toUtf8() + QByteArrayLiteral("[] = \n{\n\t");
+}
+
+qint64 ArrayFormat::formattedCapacity(qint64 count)
+{
+    return count * kLiteralSize + (count / kLiteralsPerLine + 1) * 2 + 8;
+}
+
+char *ArrayFormat::format(const uchar *bytes, qint64 count, char *out)
+{
+    const auto &table = literalTable().literals;
+    const uchar *end = bytes + count;
+
+    while (bytes < end) {
+        if (m_column == 0 && end - bytes >= kLiteralsPerLine) {
+            for (int i = 0; i < kLiteralsPerLine; ++i)
+                std::memcpy(out + i * kLiteralSize, table[bytes[i]].data(), 8);
+            out += kLiteralsPerLine * kLiteralSize;
+            out[0] = '\n';
+            out[1] = '\t';
+            out += 2;
+            bytes += kLiteralsPerLine;
+            continue;
+        }
+        std::memcpy(out, table[*bytes++].data(), 8);
+        out += kLiteralSize;
+        if (++m_column == kLiteralsPerLine) {
+            out[0] = '\n';
+            out[1] = '\t';
+            out += 2;
+            m_column = 0;
+        }
+    }
+    return out;
+}
+
+QByteArray ArrayFormat::closer()
+{
+    m_column = 0;
+    return QByteArrayLiteral("0x00\n};\n\n");
+}

@@ -1,0 +1,33 @@
+#include "FilePaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+QString quotedPath(const QString &path)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    for (int i = shown.size() - 1; i >= 0; --i) {
+        if (isControl(shown.at(i))) {
+            shown.replace(i, 1, QLatin1String("\\x")
+                              + QString::number(shown.at(i).unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+        }
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QString identity = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return identity.toCaseFolded();
+#else
+    return identity;
+#endif
+}

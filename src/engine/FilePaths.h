@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// How the engine names files in its reasons and tells whether two paths are
+// the same file.
+
+// Control characters (C0, DEL and C1): they would break a line of text.
+bool isControl(QChar c);
+
+// A path as it appears in a reason: quoted, in native separators, with
+// control characters spelt out as \xNN so the reason stays on one line.
+QString quotedPath(const QString &path);
+
+// A key that is equal for two paths exactly when they name the same file:
+// the canonical path of a file that exists, the cleaned absolute path of one
+// that does not, folded to one case where file names ignore case.
+QString fileIdentity(const QString &path);

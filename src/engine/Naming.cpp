@@ -1,0 +1,95 @@
+#include "Naming.h"
+
+namespace {
+
+bool isAsciiIdentifierCharacter(uint c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// GCC, Clang and MSVC all accept these beyond ASCII; punctuation and symbols
+// they refuse, and "$" only some of them take.
+bool isExtendedIdentifierCharacter(uint c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString headerPath(const QString &outputPath)
+{
+    const int slash = outputPath.lastIndexOf(QLatin1Char('/'));
+    const QString directory = outputPath.left(slash + 1);
+    const QString fileName = outputPath.mid(slash + 1);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? fileName : fileName.left(dot);
+    return directory + stem + QLatin1String(".h");
+}
+
+QString displayName(const QString &inputPath)
+{
+    return inputPath.mid(inputPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString arrayIdentifier(const QString &displayName)
+{
+    // GCC warns about identifiers that are not in normal form C, which is
+    // how file names decomposed by the file system (macOS) would arrive.
+    const QString name = displayName.normalized(QString::NormalizationForm_C);
+    QString identifier;
+    identifier.reserve(name.size() + 1);
+    identifier += QLatin1Char('_');
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x80) {
+            identifier += isAsciiIdentifierCharacter(c.unicode()) ? c : QLatin1Char('_');
+            continue;
+        }
+        // A character beyond the first plane is a surrogate pair; a lone
+        // surrogate is of category Other_Surrogate and becomes "_".
+        int width = 1;
+        uint codePoint = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, name.at(i + 1));
+            width = 2;
+        }
+        if (isExtendedIdentifierCharacter(codePoint))
+            identifier += name.mid(i, width);
+        else
+            identifier += QLatin1Char('_');
+        i += width - 1;
+    }
+    return identifier;
+}
+
+QString lengthMacro(const QString &identifier)
+{
+    return identifier + QLatin1String("_length");
+}
+
+bool isCppOutput(const QString &outputPath)
+{
+    const QString fileName = displayName(outputPath);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString extension = fileName.mid(dot + 1);
+    if (extension == QLatin1String("C"))
+        return true;
+    const QString lower = extension.toLower();
+    return lower == QLatin1String("cc") || lower == QLatin1String("cp")
+        || lower == QLatin1String("cpp") || lower == QLatin1String("cxx")
+        || lower == QLatin1String("c++");
+}

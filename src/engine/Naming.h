@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Naming rules. They work on path strings exactly as given: "/" is the only
+// separator (a backslash is an ordinary character), and every search for
+// "/" or "." finds the last one.
+
+// The header that sits beside the generated source: the output path with the
+// last extension of its file name replaced by ".h", or ".h" appended when the
+// file name has none. "C:/out/res.c" gives "C:/out/res.h".
+QString headerPath(const QString &outputPath);
+
+// The input's file name, after the last "/", extension kept:
+// "C:/img/logo.png" gives "logo.png".
+QString displayName(const QString &inputPath);
+
+// A valid C and C++ identifier for the display name: an underscore, then the
+// name with every character that cannot stand in an identifier turned into
+// "_". ASCII letters, digits and "_" are kept, and so are non-ASCII letters,
+// decimal digits and combining marks (in Unicode normal form C); "." and all
+// other punctuation, spaces, symbols and "$" become "_".
+// "logo.png" gives "_logo_png", "DejaVuSans-Bold.ttf" "_DejaVuSans_Bold_ttf"
+// and "图标.png" "_图标_png".
+QString arrayIdentifier(const QString &displayName);
+
+// The name of the macro that holds an array's length: "<identifier>_length".
+QString lengthMacro(const QString &identifier);
+
+// Whether compilers take the output for C++ rather than C, going by its
+// extension as GCC and CMake do: ".C" (upper case only), and ".cc", ".cp",
+// ".cpp", ".cxx" and ".c++" in any case.
+bool isCppOutput(const QString &outputPath);
