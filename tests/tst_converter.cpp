@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -453,7 +454,7 @@ void TestConverter::fullDiskFails()
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!converted);
-    QVERIFY2(error.contains(QLatin1String("res.c")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(output), qt_error_string(EFBIG)));
     QCOMPARE(readFile(output), QByteArray("earlier source"));
     QCOMPARE(readFile(headerPath(output)), QByteArray("earlier header"));
     QCOMPARE(listing(dir.path()), before);

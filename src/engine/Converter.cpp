@@ -1,21 +1,18 @@
 #include "Converter.h"
 
 #include "ArrayFormat.h"
+#include "Depfile.h"
 #include "FilePaths.h"
+#include "OutputSet.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QVector>
 
 #include <memory>
 #include <utility>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace {
 
@@ -23,10 +20,6 @@ namespace {
 // stays in the processor's cache until it is written, which measured faster
 // than megabyte-sized chunks; memory use does not depend on the input size.
 constexpr qint64 kChunkSize = qint64(20) * 1638;
-
-// How much written source may be pending before its write-back to disk is
-// started; see Conversion::startWriteBack().
-constexpr qint64 kWriteBackWindow = qint64(16) << 20;
 
 // The header's declarations have C linkage in C++ too, so a C++ program
 // links with a C output, and the names match on ABIs that mangle variables.
@@ -53,18 +46,17 @@ QByteArray headerBlock(const Input &input, qint64 length)
 class Conversion
 {
 public:
-    Conversion(const QString &outputPath, const QString &headerPath)
-        : m_source(outputPath)
-        , m_header(headerPath)
+    enum FileIndex { Source, Header, Depfile };
+
+    Conversion(const QString &outputPath, const QStringList &outputs)
+        : m_files(outputs)
         , m_format(isCppOutput(outputPath))
     {
     }
 
-    bool run(const QVector<Input> &inputs)
+    bool run(const QVector<Input> &inputs, const QByteArray &depfileRule)
     {
-        if (!open(m_header) || !open(m_source))
-            return false;
-        if (!write(m_header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
+        if (!m_files.open() || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
             return false;
 
         m_input.reset(new uchar[kChunkSize]);
@@ -73,11 +65,11 @@ public:
             if (!convert(input))
                 return false;
         }
-        return write(m_header, kHeaderClosing, qint64(sizeof kHeaderClosing - 1))
-            && commit(m_source) && commit(m_header);
+        return m_files.write(Header, kHeaderClosing, qint64(sizeof kHeaderClosing - 1))
+            && (depfileRule.isNull() || m_files.write(Depfile, depfileRule)) && m_files.commit();
     }
 
-    QString errorString() const { return m_error; }
+    QString errorString() const { return m_error.isEmpty() ? m_files.errorString() : m_error; }
 
 private:
     bool convert(const Input &input)
@@ -91,8 +83,7 @@ private:
                             .arg(quotedPath(input.path), file.errorString()));
         }
 
-        const QByteArray opener = m_format.opener(input.identifier);
-        if (!write(m_source, opener.constData(), opener.size()))
+        if (!m_files.write(Source, m_format.opener(input.identifier)))
             return false;
 
         qint64 length = 0;
@@ -106,53 +97,10 @@ private:
                 break;
             length += got;
             const char *end = m_format.format(m_input.get(), got, m_formatted.get());
-            if (!write(m_source, m_formatted.get(), end - m_formatted.get()))
+            if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
                 return false;
         }
-
-        const QByteArray closer = m_format.closer();
-        const QByteArray block = headerBlock(input, length);
-        return write(m_source, closer.constData(), closer.size())
-            && write(m_header, block.constData(), block.size());
-    }
-
-    bool open(QSaveFile &file)
-    {
-        return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || writeFailed(file);
-    }
-
-    bool write(QSaveFile &file, const char *data, qint64 size)
-    {
-        if (file.write(data, size) != size)
-            return writeFailed(file);
-        if (&file == &m_source)
-            startWriteBack(size);
-        return true;
-    }
-
-    // Committing syncs the file to disk. Starting the write-back of the
-    // source as it grows lets the disk work while later bytes are formatted,
-    // instead of all at once in the final sync.
-    void startWriteBack(qint64 written)
-    {
-#ifdef Q_OS_LINUX
-        m_sourceWritten += written;
-        if (m_sourceWritten - m_writeBackStart < kWriteBackWindow)
-            return;
-        ::sync_file_range(m_source.handle(), m_writeBackStart, m_sourceWritten - m_writeBackStart,
-                          SYNC_FILE_RANGE_WRITE);
-        m_writeBackStart = m_sourceWritten;
-#else
-        Q_UNUSED(written)
-#endif
-    }
-
-    bool commit(QSaveFile &file) { return file.commit() || writeFailed(file); }
-
-    bool writeFailed(const QSaveFile &file)
-    {
-        return fail(QStringLiteral("Cannot write %1: %2")
-                        .arg(quotedPath(file.fileName()), file.errorString()));
+        return m_files.write(Source, m_format.closer()) && m_files.write(Header, headerBlock(input, length));
     }
 
     bool fail(const QString &reason)
@@ -161,39 +109,54 @@ private:
         return false;
     }
 
-    QSaveFile m_source;
-    QSaveFile m_header;
+    OutputSet m_files;
     ArrayFormat m_format;
     std::unique_ptr<uchar[]> m_input;
     std::unique_ptr<char[]> m_formatted;
-    qint64 m_sourceWritten = 0;
-    qint64 m_writeBackStart = 0;
     QString m_error;
 };
 
-// Works out what to convert and refuses, before any file is opened, every
-// run that is known to fail or to do harm: the same file named twice is
-// converted once; a name that would break the header, an input that is one
-// of the files being written, and two files whose names in the generated
-// code would clash are refused.
-QString planInputs(const QStringList &paths, const QString &outputPath, const QString &header,
-                   QVector<Input> *inputs)
+// What one run writes, worked out before any file is opened.
+struct Plan
+{
+    QString header;
+    QVector<Input> inputs;
+    QByteArray depfileRule; // null when no dependency file is wanted
+};
+
+// Works out what to convert and refuses every run that is known to fail or
+// to do harm: the same file named twice is converted once; a name that
+// would break the header, an input that is one of the files being written,
+// a dependency file that is an input or an output, and two files whose
+// names in the generated code would clash are refused.
+QString makePlan(const QStringList &paths, const QString &outputPath,
+                 const ConversionOptions &options, Plan *plan)
 {
     if (outputPath.isEmpty())
         return QStringLiteral("No output file given");
+    plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);
-    const QString headerIdentity = fileIdentity(header);
+    const QString headerIdentity = fileIdentity(plan->header);
     if (outputIdentity == headerIdentity) {
         return QStringLiteral("Cannot write %1: the output file would also be its own header")
             .arg(quotedPath(outputPath));
+    }
+    const bool wantsDepfile = !options.depfilePath.isEmpty();
+    const QString depfileIdentity = wantsDepfile ? fileIdentity(options.depfilePath) : QString();
+    if (wantsDepfile && (depfileIdentity == outputIdentity || depfileIdentity == headerIdentity)) {
+        return QStringLiteral("Cannot write the dependency file %1: it is the output or its header")
+            .arg(quotedPath(options.depfilePath));
     }
 
     QSet<QString> files;
     QHash<QString, int> byIdentifier;
     files.reserve(paths.size());
     byIdentifier.reserve(paths.size());
-    inputs->reserve(paths.size());
+    QVector<Input> &inputs = plan->inputs;
+    inputs.reserve(paths.size());
     for (const QString &path : paths) {
+        if (path.isEmpty())
+            return QStringLiteral("Cannot convert \"\": an input file name is empty");
         const QString name = displayName(path);
         for (const QChar c : name) {
             if (isControl(c)) {
@@ -207,6 +170,10 @@ QString planInputs(const QStringList &paths, const QString &outputPath, const QS
             return QStringLiteral("Cannot convert %1: it is one of the files being written")
                 .arg(quotedPath(path));
         }
+        if (wantsDepfile && identity == depfileIdentity) {
+            return QStringLiteral("Cannot write the dependency file %1: it is an input")
+                .arg(quotedPath(options.depfilePath));
+        }
         if (files.contains(identity))
             continue;
         files.insert(identity);
@@ -215,20 +182,31 @@ QString planInputs(const QStringList &paths, const QString &outputPath, const QS
         const auto clash = byIdentifier.constFind(input.identifier);
         if (clash != byIdentifier.constEnd()) {
             return QStringLiteral("Cannot convert %1 and %2: both would be named %3")
-                .arg(quotedPath(inputs->at(*clash).path), quotedPath(path), input.identifier);
+                .arg(quotedPath(inputs.at(*clash).path), quotedPath(path), input.identifier);
         }
-        byIdentifier.insert(input.identifier, inputs->size());
-        inputs->append(input);
+        byIdentifier.insert(input.identifier, inputs.size());
+        inputs.append(input);
     }
 
-    for (const Input &input : std::as_const(*inputs)) {
+    for (const Input &input : std::as_const(inputs)) {
         const auto clash = byIdentifier.constFind(lengthMacro(input.identifier));
         if (clash != byIdentifier.constEnd()) {
             return QStringLiteral("Cannot convert %1 and %2: the array %3 would have the name "
                                   "of the length macro of %4")
-                .arg(quotedPath(input.path), quotedPath(inputs->at(*clash).path),
-                     inputs->at(*clash).identifier, input.identifier);
+                .arg(quotedPath(input.path), quotedPath(inputs.at(*clash).path),
+                     inputs.at(*clash).identifier, input.identifier);
         }
+    }
+
+    if (wantsDepfile) {
+        QStringList prerequisites;
+        prerequisites.reserve(inputs.size());
+        for (const Input &input : std::as_const(inputs))
+            prerequisites << input.path;
+        const QString refusal = depfileRefusal(outputPath, prerequisites);
+        if (!refusal.isEmpty())
+            return refusal;
+        plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
     return {};
 }
@@ -237,13 +215,21 @@ QString planInputs(const QStringList &paths, const QString &outputPath, const QS
 
 bool convertFiles(const QStringList &inputs, const QString &outputPath, QString *errorString)
 {
-    const QString header = headerPath(outputPath);
-    QVector<Input> planned;
-    QString reason = planInputs(inputs, outputPath, header, &planned);
+    return convertFiles(inputs, outputPath, ConversionOptions(), errorString);
+}
+
+bool convertFiles(const QStringList &inputs, const QString &outputPath,
+                  const ConversionOptions &options, QString *errorString)
+{
+    Plan plan;
+    QString reason = makePlan(inputs, outputPath, options, &plan);
     bool converted = false;
     if (reason.isEmpty()) {
-        Conversion conversion(outputPath, header);
-        converted = conversion.run(planned);
+        QStringList outputs = {outputPath, plan.header};
+        if (!plan.depfileRule.isNull())
+            outputs << options.depfilePath;
+        Conversion conversion(outputPath, outputs);
+        converted = conversion.run(plan.inputs, plan.depfileRule);
         reason = conversion.errorString();
     }
     if (!converted && errorString)

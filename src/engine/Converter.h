@@ -10,10 +10,13 @@
 // "<identifier>_length" macro in the header beside it (headerPath()).
 //
 // All or nothing: both files are written to temporary files and replace the
-// old ones only when every input has been read and every byte written. On any
-// failure the function returns false, neither file is created or changed, and
-// errorString (when given) receives a one-line reason naming the file
-// concerned. Runs that would overwrite their own inputs, or whose header is
+// old ones only when every input has been read and every byte written and
+// synced. On any failure the function returns false, neither file is created
+// or changed, and errorString (when given) receives a one-line reason naming
+// the file concerned, in the system's words. Runs on the same output follow
+// each other (a lock file "<output>.lock" beside it while the files are
+// replaced), so the source and its header always come from the same run. An
+// output or header path that exists and is not a regular file is refused. Runs that would overwrite their own inputs, or whose header is
 // the output itself, names holding control characters, and two different
 // files that would get the same identifier (or one that is another's
 // "<identifier>_length"), are refused before anything is touched. The same
@@ -27,3 +30,17 @@
 // their size.
 bool convertFiles(const QStringList &inputs, const QString &outputPath,
                   QString *errorString = nullptr);
+
+struct ConversionOptions
+{
+    // When set, a dependency file in the form Make and Ninja read
+    // ("<output>: <input>..."), written and replaced together with the
+    // output and its header. Runs with paths that Make and Ninja cannot both
+    // read back, or whose dependency file is an input, the output or its
+    // header, are refused.
+    QString depfilePath;
+};
+
+// The same, with options.
+bool convertFiles(const QStringList &inputs, const QString &outputPath,
+                  const ConversionOptions &options, QString *errorString = nullptr);

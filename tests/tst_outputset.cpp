@@ -1,0 +1,161 @@
+#include "OutputSet.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QMap<QString, QByteArray> snapshot(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    for (const QFileInfo &info : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        entries.insert(info.fileName(),
+                       info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                                        : info.isDir() ? QByteArray("<folder>") : readFile(info.filePath()));
+    }
+    return entries;
+}
+
+// Stands a non-empty folder where a file was, so that replacing it fails
+// whoever runs the test (root included).
+void blockWithFolder(const QString &path)
+{
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    writeFile(QDir(path).filePath(QStringLiteral("inside")), "inside");
+}
+
+} // namespace
+
+// The files of one run are replaced all together or not at all.
+class TestOutputSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void commitReplacesEveryFile();
+    void writesThroughSymbolicLinks();
+    void failedReplacementPutsEarlierFilesBack_data();
+    void failedReplacementPutsEarlierFilesBack();
+    void uncommittedSetLeavesNothing();
+    void heldLockFailsWithReason();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QStringList m_paths;
+};
+
+void TestOutputSet::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_paths = QStringList{m_dir->filePath(QStringLiteral("res.c")), m_dir->filePath(QStringLiteral("res.h")),
+                          m_dir->filePath(QStringLiteral("res.d"))};
+}
+
+void TestOutputSet::commitReplacesEveryFile()
+{
+    writeFile(m_paths.at(0), "old source");
+    OutputSet set(m_paths);
+    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    for (int i = 0; i < m_paths.size(); ++i)
+        QVERIFY(set.write(i, "new " + QByteArray::number(i)));
+    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+
+    QMap<QString, QByteArray> expected{{"res.c", "new 0"}, {"res.h", "new 1"}, {"res.d", "new 2"}};
+    QCOMPARE(snapshot(m_dir->path()), expected);
+}
+
+void TestOutputSet::writesThroughSymbolicLinks()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("real"));
+    writeFile(m_dir->filePath(QStringLiteral("real/res.c")), "old source");
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("real/res.c")), m_paths.at(0)));
+    const QStringList paths = m_paths.mid(0, 2);
+
+    OutputSet set(paths);
+    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    QVERIFY(set.write(0, "new source"));
+    QVERIFY(set.write(1, "new header"));
+    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+    QVERIFY(QFileInfo(paths.at(0)).isSymLink());
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("real/res.c"))), QByteArray("new source"));
+}
+
+void TestOutputSet::failedReplacementPutsEarlierFilesBack_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("earlierExist");
+
+    QTest::newRow("second of two") << 2 << 1 << true;
+    QTest::newRow("second of two, first is new") << 2 << 1 << false;
+    QTest::newRow("second of three") << 3 << 1 << true;
+    QTest::newRow("third of three") << 3 << 2 << true;
+    QTest::newRow("third of three, earlier ones new") << 3 << 2 << false;
+}
+
+void TestOutputSet::failedReplacementPutsEarlierFilesBack()
+{
+    QFETCH(int, files);
+    QFETCH(int, failing);
+    QFETCH(bool, earlierExist);
+
+    const QStringList paths = m_paths.mid(0, files);
+    for (int i = 0; i < files; ++i) {
+        if (earlierExist || i >= failing)
+            writeFile(paths.at(i), "previous " + QByteArray::number(i) + QByteArray(100000, 'p'));
+    }
+
+    OutputSet set(paths);
+    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    for (int i = 0; i < files; ++i)
+        QVERIFY(set.write(i, "new " + QByteArray::number(i)));
+    // Written and synced; the failing file's place is taken before commit.
+    blockWithFolder(paths.at(failing));
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    QVERIFY(!set.commit());
+    QVERIFY2(set.errorString().contains(QLatin1Char('"') + QDir::toNativeSeparators(paths.at(failing)) + QLatin1Char('"')),
+             qPrintable(set.errorString()));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestOutputSet::uncommittedSetLeavesNothing()
+{
+    writeFile(m_paths.at(0), "old source");
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    {
+        OutputSet set(m_paths);
+        QVERIFY(set.open());
+        QVERIFY(set.write(0, QByteArray(1 << 20, 'x')));
+    }
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestOutputSet::heldLockFailsWithReason()
+{
+    QLockFile lock(m_paths.at(0) + QStringLiteral(".lock"));
+    QVERIFY(lock.tryLock(0));
+    writeFile(m_paths.at(0), "old source");
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    OutputSet set(m_paths);
+    set.setLockTimeout(50);
+    QVERIFY(set.open());
+    QVERIFY(set.write(0, "new"));
+    QVERIFY(!set.commit());
+    QCOMPARE(set.errorString(), QStringLiteral("Cannot lock \"%1.lock\": another run on the same output still holds it")
+                                    .arg(QDir::toNativeSeparators(m_paths.at(0))));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestOutputSet)
+#include "tst_outputset.moc"
