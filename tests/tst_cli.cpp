@@ -3,9 +3,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,11 +28,8 @@ struct Run
     QString err;
 };
 
-Run marovexc(const QString &dir, const QStringList &arguments)
+Run finished(QProcess &process)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral(MAROVEXC), arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -28,6 +37,77 @@ Run marovexc(const QString &dir, const QStringList &arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+Run marovexc(const QString &dir, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral(MAROVEXC), arguments);
+    return finished(process);
+}
+
+// For arguments a QStringList cannot carry (raw bytes) or limits only a
+// shell sets: the script runs marovexc as "$M".
+Run marovexcFromShell(const QString &dir, const QString &script)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("M"), QStringLiteral(MAROVEXC));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    return finished(process);
+}
+
+// Every entry of a folder, hidden ones included, with what it holds, so a
+// test sees any file that was changed, added or replaced by another kind.
+QMap<QString, QByteArray> snapshot(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    const QDir dir(path);
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (info.isFile())
+            entries.insert(info.fileName(), readFile(info.filePath()));
+        else
+            entries.insert(info.fileName(), info.isDir() ? "<folder>" : "<special>");
+    }
+    return entries;
+}
+
+struct Pair
+{
+    QStringList declared;
+    QList<qint64> lengths;
+    QStringList defined;
+    QList<qint64> literals;
+};
+
+// The arrays a header declares with their lengths, and those a source
+// defines with their number of literals (the trailing zero included).
+Pair readPair(const QString &source, const QString &header)
+{
+    Pair pair;
+    const QString headerText = QString::fromUtf8(readFile(header));
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("extern const unsigned char (\\w+)\\[\\];\\n#define \\1_length (\\d+)"))
+            .globalMatch(headerText);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        pair.declared << match.captured(1);
+        pair.lengths << match.captured(2).toLongLong();
+    }
+    const QByteArray sourceText = readFile(source);
+    for (const QByteArray &block : sourceText.split('}')) {
+        const int name = block.indexOf("const unsigned char ");
+        if (name < 0)
+            continue;
+        const int end = block.indexOf("[]", name);
+        pair.defined << QString::fromUtf8(block.mid(name + 20, end - name - 20));
+        pair.literals << block.count("0x");
+    }
+    return pair;
 }
 
 } // namespace
@@ -42,7 +122,14 @@ private slots:
     void writesWhatTheEngineWrites();
     void failures_data();
     void failures();
+#ifdef Q_OS_UNIX
+    void undecodableArgumentsAreRefused();
+    void fullDiskGivesTheSystemsReason();
+    void headerOfAnotherUserLeavesBothFiles();
+#endif
     void depfile();
+    void concurrentRunsKeepPairsTogether();
+    void runWaitsForTheLock();
     void helpAndVersion();
 
 private:
@@ -55,7 +142,19 @@ void TestCli::init()
     QVERIFY(m_dir->isValid());
     writeFile(m_dir->filePath(QStringLiteral("logo.png")), QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
     writeFile(m_dir->filePath(QStringLiteral("my notes.txt")), QByteArray(45, 'n'));
+    writeFile(m_dir->filePath(QStringLiteral("semi;colon.bin")), "semicolon");
     writeFile(m_dir->filePath(QStringLiteral("earlier.c")), "earlier");
+    writeFile(m_dir->filePath(QStringLiteral("earlier.h")), "earlier header");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("pipe.c"))).constData(), 0644), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("fifo.h"))).constData(), 0644), 0);
+    if (::geteuid() == 0) {
+        QCOMPARE(::mknod(QFile::encodeName(m_dir->filePath(QStringLiteral("null"))).constData(),
+                         S_IFCHR | 0666, makedev(1, 3)),
+                 0);
+    }
+#endif
 }
 
 void TestCli::writesWhatTheEngineWrites()
@@ -66,7 +165,7 @@ void TestCli::writesWhatTheEngineWrites()
     const QStringList inputs = {dir.filePath(QStringLiteral("my notes.txt")),
                                 dir.filePath(QStringLiteral("logo.png"))};
 
-    // A repeated path is skipped, as the window's Add skips it.
+    // A repeated path is converted once.
     const Run run = marovexc(m_dir->path(), {"-o", "cli/res.cpp", inputs.at(0), inputs.at(1), inputs.at(0)});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
@@ -85,19 +184,61 @@ void TestCli::failures_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
+    // The folder holds logo.png, "my notes.txt", "semi;colon.bin", an
+    // earlier earlier.c with earlier.h, a folder sub, the FIFOs pipe.c and
+    // fifo.h, and (as root) a device node null.
     QTest::newRow("missing input") << QStringList{"-o", "earlier.c", "logo.png", "gone.bin"} << 1
-                                   << "marovexc: Cannot open \"gone.bin\": No such file or directory\n";
+                                   << "Cannot open \"gone.bin\": No such file or directory";
     QTest::newRow("missing output folder") << QStringList{"-o", "nowhere/res.c", "logo.png"} << 1
-                                           << "marovexc: Cannot write \"nowhere/res.h\":";
+                                           << "Cannot write \"nowhere/res.c\": No such file or directory";
     QTest::newRow("output folder is a file") << QStringList{"-o", "logo.png/res.c", "my notes.txt"} << 1
-                                             << "marovexc: Cannot write \"logo.png/res.h\":";
+                                             << "Cannot write \"logo.png/res.c\": Not a directory";
     QTest::newRow("input is the output") << QStringList{"-o", "earlier.c", "earlier.c"} << 1
-                                         << "marovexc: Cannot convert \"earlier.c\": it is one of the files being written\n";
-    QTest::newRow("no inputs") << QStringList{"-o", "earlier.c"} << 2 << "marovexc: no input files given\n";
-    QTest::newRow("no output") << QStringList{"logo.png"} << 2 << "marovexc: no output file given";
-    QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "marovexc: Missing value after '-o'.\n";
+                                         << "Cannot convert \"earlier.c\": it is one of the files being written";
+    QTest::newRow("empty input") << QStringList{"-o", "earlier.c", "logo.png", ""} << 2
+                                 << "an input file name is empty";
+
+    // Files that are not the run's to replace.
+    QTest::newRow("depfile is an input") << QStringList{"-o", "res.c", "--depfile", "logo.png", "logo.png"} << 1
+                                         << "Cannot write the dependency file \"logo.png\": it is an input";
+    QTest::newRow("depfile is the output") << QStringList{"-o", "earlier.c", "--depfile", "earlier.c", "logo.png"} << 1
+                                           << "Cannot write the dependency file \"earlier.c\": it is the output or its header";
+    QTest::newRow("depfile is the header") << QStringList{"-o", "earlier.c", "--depfile", "sub/../earlier.h", "logo.png"} << 1
+                                           << "Cannot write the dependency file \"sub/../earlier.h\": it is the output or its header";
+    QTest::newRow("output is a folder") << QStringList{"-o", "sub", "logo.png"} << 1
+                                        << "Cannot write \"sub\": it is a folder";
+#ifdef Q_OS_UNIX
+    QTest::newRow("output is a FIFO") << QStringList{"-o", "pipe.c", "logo.png"} << 1
+                                      << "Cannot write \"pipe.c\": it is not a regular file";
+    QTest::newRow("header is a FIFO") << QStringList{"-o", "fifo.c", "logo.png"} << 1
+                                      << "Cannot write \"fifo.h\": it is not a regular file";
+    if (::geteuid() == 0) {
+        QTest::newRow("output is a device") << QStringList{"-o", "null", "logo.png"} << 1
+                                            << "Cannot write \"null\": it is not a regular file";
+    }
+#endif
+
+    // A dependency file that cannot be written leaves the outputs alone.
+    QTest::newRow("depfile in a missing folder")
+        << QStringList{"-o", "earlier.c", "--depfile", "nowhere/res.d", "logo.png"} << 1
+        << "Cannot write \"nowhere/res.d\": No such file or directory";
+    QTest::newRow("depfile cannot name the input")
+        << QStringList{"-o", "earlier.c", "--depfile", "res.d", "semi;colon.bin"} << 1
+        << "Cannot list \"semi;colon.bin\" in the dependency file: it holds ';', which Make and Ninja "
+           "cannot both read back";
+
+    QTest::newRow("no inputs") << QStringList{"-o", "earlier.c"} << 2 << "no input files given";
+    QTest::newRow("no output") << QStringList{"logo.png"} << 2 << "no output file given (-o OUTPUT)";
+    QTest::newRow("empty output") << QStringList{"-o", "", "logo.png"} << 2 << "the output file name is empty";
+    QTest::newRow("two outputs") << QStringList{"-o", "a.c", "-o", "b.c", "logo.png"} << 2
+                                 << "more than one output file given";
+    QTest::newRow("empty depfile") << QStringList{"-o", "a.c", "--depfile", "", "logo.png"} << 2
+                                   << "the dependency file name is empty";
+    QTest::newRow("two depfiles") << QStringList{"-o", "a.c", "--depfile", "a.d", "--depfile", "b.d", "logo.png"} << 2
+                                  << "more than one dependency file given";
+    QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "Missing value after '-o'.";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "-o", "x.c", "logo.png"} << 2
-                                    << "marovexc: Unknown option 'frobnicate'.\n";
+                                    << "Unknown option 'frobnicate'.";
 }
 
 void TestCli::failures()
@@ -106,18 +247,88 @@ void TestCli::failures()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
     const Run run = marovexc(m_dir->path(), arguments);
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+
+    // One line naming the reason; a usage error adds where to find help.
+    QStringList expected = {QStringLiteral("marovexc: ") + message};
+    if (exitCode == 2)
+        expected << QStringLiteral("Try 'marovexc --help' for more information.");
+    QCOMPARE(run.err, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("earlier.c"))), QByteArray("earlier"));
+    QCOMPARE(snapshot(m_dir->path()), before);
 }
+
+#ifdef Q_OS_UNIX
+// Bytes that are not valid UTF-8 would be decoded to U+FFFD, and the run
+// would read or overwrite the file of that other name.
+void TestCli::undecodableArgumentsAreRefused()
+{
+    writeFile(m_dir->filePath(QStringLiteral("in\uFFFD.bin")), "unrelated input");
+    writeFile(m_dir->filePath(QStringLiteral("keep\uFFFD.c")), "unrelated source");
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    const Run output = marovexcFromShell(m_dir->path(), QStringLiteral("exec \"$M\" -o \"$(printf 'keep\\376.c')\" logo.png"));
+    QCOMPARE(output.exitCode, 2);
+    QVERIFY2(output.err.startsWith(QLatin1String("marovexc: the argument \"keep\\xFE.c\" is not a valid file name "
+                                                 "in this system's encoding\n")),
+             qPrintable(output.err));
+    const Run input = marovexcFromShell(m_dir->path(), QStringLiteral("exec \"$M\" -o res.c \"$(printf 'in\\377.bin')\""));
+    QCOMPARE(input.exitCode, 2);
+    QVERIFY2(input.err.startsWith(QLatin1String("marovexc: the argument \"in\\xFF.bin\"")), qPrintable(input.err));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+// A file size limit fails the write the way a full disk does; the message
+// must carry the system's reason, not "Unknown error".
+void TestCli::fullDiskGivesTheSystemsReason()
+{
+    writeFile(m_dir->filePath(QStringLiteral("big.bin")), randomBytes(200 * 1024, 9));
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const Run run = marovexcFromShell(m_dir->path(),
+                                      QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$M\" -o earlier.c big.bin"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("marovexc: Cannot write \"earlier.c\": %1\n").arg(qt_error_string(EFBIG)));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+// In a shared sticky folder, a header that belongs to someone else cannot be
+// replaced, after the source already was: the source must get its previous
+// content back. Needs root to act as two users.
+void TestCli::headerOfAnotherUserLeavesBothFiles()
+{
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    if (::geteuid() != 0 || runuser.isEmpty())
+        QSKIP("needs root and runuser");
+
+    QTemporaryDir shared(QStringLiteral("/tmp/marovex-sticky-XXXXXX"));
+    QVERIFY(shared.isValid());
+    const QString dir = shared.path();
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
+    const QString program = dir + QStringLiteral("/marovexc");
+    QVERIFY(QFile::copy(QStringLiteral(MAROVEXC), program));
+    writeFile(dir + QStringLiteral("/logo.png"), "PNG");
+    writeFile(dir + QStringLiteral("/res.c"), "the other user's source");
+    writeFile(dir + QStringLiteral("/res.h"), "root's header");
+    for (const char *name : {"/marovexc", "/logo.png", "/res.h"})
+        QCOMPARE(::chmod(QFile::encodeName(dir + QLatin1String(name)).constData(), 0777), 0);
+    QCOMPARE(::chown(QFile::encodeName(dir + QStringLiteral("/res.c")).constData(), 65534, 65534), 0);
+    const QMap<QString, QByteArray> before = snapshot(dir);
+
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(runuser, {"-u", "nobody", "--", program, "-o", "res.c", "logo.png"});
+    const Run run = finished(process);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("marovexc: Cannot write \"res.h\": %1\n").arg(qt_error_string(EPERM)));
+    QCOMPARE(snapshot(dir), before);
+}
+#endif
 
 void TestCli::depfile()
 {
-    const Run run = marovexc(m_dir->path(), {"-o", "res.c", "--depfile", "res.d", "my notes.txt", "logo.png"});
+    const Run run = marovexc(m_dir->path(), {"-o", "res.c", "--depfile", "res.d", "my notes.txt", "logo.png", "./logo.png"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.d"))),
              QByteArray("res.c: \\\n  my\\ notes.txt \\\n  logo.png\n"));
@@ -128,11 +339,61 @@ void TestCli::depfile()
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("other.d"))));
 }
 
+// Two runs on the same output at once: whichever finishes last, its source
+// and its header belong together, and no lock or temporary file is left.
+void TestCli::concurrentRunsKeepPairsTogether()
+{
+    writeFile(m_dir->filePath(QStringLiteral("big.bin")), randomBytes(3 * 1024 * 1024, 5));
+    writeFile(m_dir->filePath(QStringLiteral("small.bin")), randomBytes(1024, 6));
+    const QString source = m_dir->filePath(QStringLiteral("res.c"));
+    const QString header = m_dir->filePath(QStringLiteral("res.h"));
+
+    for (int round = 0; round < 20; ++round) {
+        QProcess big;
+        QProcess small;
+        big.setWorkingDirectory(m_dir->path());
+        small.setWorkingDirectory(m_dir->path());
+        big.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "big.bin"});
+        small.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "small.bin"});
+        const Run bigRun = finished(big);
+        const Run smallRun = finished(small);
+        QVERIFY2(bigRun.exitCode == 0 && smallRun.exitCode == 0, qPrintable(bigRun.err + smallRun.err));
+
+        const Pair pair = readPair(source, header);
+        QCOMPARE(pair.declared.size(), 1);
+        QCOMPARE(pair.defined, pair.declared);
+        QCOMPARE(pair.literals.first(), pair.lengths.first() + 1);
+    }
+    const QStringList left = QDir(m_dir->path()).entryList({QStringLiteral("res.*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, (QStringList{"res.c", "res.h"}));
+}
+
+// While another run holds the output's lock, a run converts but does not
+// replace anything; it finishes as soon as the lock is free.
+void TestCli::runWaitsForTheLock()
+{
+    QLockFile lock(m_dir->filePath(QStringLiteral("res.c.lock")));
+    QVERIFY(lock.tryLock(0));
+
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "logo.png"});
+    QVERIFY(!process.waitForFinished(1500));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.c"))));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
+
+    lock.unlock();
+    const Run run = finished(process);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("#define _logo_png_length 10\n"));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.c.lock"))));
+}
+
 void TestCli::helpAndVersion()
 {
     const Run help = marovexc(m_dir->path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *documented : {"-o, --output", "--depfile", "_length", "zero byte", ".h"})
+    for (const char *documented : {"-o, --output", "--depfile", "_length", "zero byte", ".h", "extern \"C\""})
         QVERIFY2(help.out.contains(QLatin1String(documented)), documented);
 
     const Run version = marovexc(m_dir->path(), {"--version"});

@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -36,37 +36,26 @@ int usageError(const QString &message)
     return UsageError;
 }
 
-// Make and Ninja read the same escapes: "\ " for a space, "\#", and "$$".
-QString escapeForDepfile(const QString &path)
+// An argument whose bytes are not valid in the file name encoding would be
+// decoded to a different name, and another file read or overwritten.
+// Returns the first such argument with its bytes spelt out, or a null string.
+QString undecodableArgument(int argc, char *argv[])
 {
-    QString escaped;
-    for (const QChar c : path) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('#'))
-            escaped += QLatin1Char('\\');
-        else if (c == QLatin1Char('$'))
-            escaped += QLatin1Char('$');
-        escaped += c;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw)
+            continue;
+        QString shown;
+        for (const char byte : raw) {
+            const uchar value = uchar(byte);
+            if (value >= 0x20 && value < 0x7F)
+                shown += QLatin1Char(byte);
+            else
+                shown += QLatin1String("\\x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        }
+        return shown;
     }
-    return escaped;
-}
-
-bool writeDepfile(const QString &depfile, const QString &output, const QStringList &inputs,
-                  QString *error)
-{
-    QString rule = escapeForDepfile(output) + QLatin1Char(':');
-    for (const QString &input : inputs)
-        rule += QLatin1String(" \\\n  ") + escapeForDepfile(input);
-    rule += QLatin1Char('\n');
-
-    QSaveFile file(depfile);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = rule.toUtf8();
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
-    *error = QStringLiteral("Cannot write \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(depfile), file.errorString());
-    return false;
+    return {};
 }
 
 } // namespace
@@ -87,36 +76,56 @@ int main(int argc, char *argv[])
         QStringLiteral("OUTPUT"));
     const QCommandLineOption depfileOption(
         QStringLiteral("depfile"),
-        QStringLiteral("Also write a Make-style dependency file (OUTPUT: FILE...)."),
+        QStringLiteral("Also write a dependency file (OUTPUT: FILE...) that Make and Ninja\n"
+                       "read; it is replaced together with OUTPUT and its header."),
         QStringLiteral("DEPFILE"));
     parser.addOption(outputOption);
     parser.addOption(depfileOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to embed, in order."),
                                  QStringLiteral("FILE..."));
 
+    const QString undecodable = undecodableArgument(argc, argv);
+    if (!undecodable.isNull()) {
+        return usageError(QStringLiteral("the argument \"%1\" is not a valid file name in this "
+                                         "system's encoding")
+                              .arg(undecodable));
+    }
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption))
         parser.showHelp(Success);
     if (parser.isSet(versionOption))
         parser.showVersion();
-    if (!parser.isSet(outputOption))
+
+    const QStringList outputs = parser.values(outputOption);
+    if (outputs.isEmpty())
         return usageError(QStringLiteral("no output file given (-o OUTPUT)"));
+    if (outputs.size() > 1)
+        return usageError(QStringLiteral("more than one output file given"));
+    if (outputs.first().isEmpty())
+        return usageError(QStringLiteral("the output file name is empty"));
+    const QStringList depfiles = parser.values(depfileOption);
+    if (depfiles.size() > 1)
+        return usageError(QStringLiteral("more than one dependency file given"));
+    if (parser.isSet(depfileOption) && depfiles.first().isEmpty())
+        return usageError(QStringLiteral("the dependency file name is empty"));
 
     // The engine knows "/" as the only separator, and converts a file named
     // twice once.
     QStringList inputs;
-    for (const QString &argument : parser.positionalArguments())
+    for (const QString &argument : parser.positionalArguments()) {
+        if (argument.isEmpty())
+            return usageError(QStringLiteral("an input file name is empty"));
         inputs << QDir::fromNativeSeparators(argument);
+    }
     if (inputs.isEmpty())
         return usageError(QStringLiteral("no input files given"));
-    const QString output = QDir::fromNativeSeparators(parser.value(outputOption));
 
+    ConversionOptions options;
+    if (parser.isSet(depfileOption))
+        options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
     QString error;
-    if (!convertFiles(inputs, output, &error)
-        || (parser.isSet(depfileOption)
-            && !writeDepfile(QDir::fromNativeSeparators(parser.value(depfileOption)), output,
-                             inputs, &error))) {
+    if (!convertFiles(inputs, QDir::fromNativeSeparators(outputs.first()), options, &error)) {
         QTextStream(stderr) << QCoreApplication::applicationName() << ": " << error << '\n';
         return ConversionFailed;
     }
