@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -74,6 +76,8 @@ private slots:
     void sameInputTwice();
     void emptyListGivesEmptyFiles();
     void replacesPreviousOutput();
+    void reportsProgress();
+    void cancelWritesNothing();
 
     void failureLeavesPreviousFiles_data();
     void failureLeavesPreviousFiles();
@@ -313,6 +317,50 @@ void TestConverter::replacesPreviousOutput()
     // A new file gets the usual permissions, not those of a private temporary file.
     QVERIFY(QFileInfo(output).permission(QFileDevice::ReadOther));
 #endif
+}
+
+void TestConverter::reportsProgress()
+{
+    QTemporaryDir dir;
+    const QStringList inputs = {dir.filePath(QStringLiteral("a.bin")), dir.filePath(QStringLiteral("b.bin"))};
+    writeFile(inputs.at(0), randomBytes(100000, 1));
+    writeFile(inputs.at(1), randomBytes(5, 2));
+
+    QList<qint64> done;
+    ConversionOptions options;
+    options.progress = [&](qint64 bytes, qint64 total) {
+        QCOMPARE(total, qint64(100005));
+        done << bytes;
+    };
+    QVERIFY(convertFiles(inputs, dir.filePath(QStringLiteral("res.c")), options));
+    QVERIFY(done.size() >= 3);
+    QVERIFY(std::is_sorted(done.begin(), done.end()));
+    QCOMPARE(done.last(), qint64(100005));
+}
+
+void TestConverter::cancelWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("big.bin"));
+    writeFile(input, randomBytes(1 << 20, 3));
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    writeFile(output, "earlier source");
+    const QStringList before = listing(dir.path());
+
+    std::atomic<bool> cancel{false};
+    int calls = 0;
+    ConversionOptions options;
+    options.cancel = &cancel;
+    options.progress = [&](qint64, qint64) {
+        ++calls;
+        cancel = true;
+    };
+    QString error;
+    QVERIFY(!convertFiles({input}, output, options, &error));
+    QCOMPARE(error, QStringLiteral("Cancelled"));
+    QCOMPARE(calls, 1);
+    QCOMPARE(readFile(output), QByteArray("earlier source"));
+    QCOMPARE(listing(dir.path()), before);
 }
 
 void TestConverter::failureLeavesPreviousFiles_data()

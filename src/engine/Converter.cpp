@@ -48,9 +48,12 @@ class Conversion
 public:
     enum FileIndex { Source, Header, Depfile };
 
-    Conversion(const QString &outputPath, const QStringList &outputs)
+    Conversion(const QString &outputPath, const QStringList &outputs, const ConversionOptions &options,
+               qint64 totalBytes)
         : m_files(outputs)
         , m_format(isCppOutput(outputPath))
+        , m_options(options)
+        , m_totalBytes(totalBytes)
     {
     }
 
@@ -74,6 +77,8 @@ public:
 private:
     bool convert(const Input &input)
     {
+        if (cancelled())
+            return false;
         if (QFileInfo(input.path).isDir())
             return fail(QStringLiteral("Cannot read %1: it is a folder").arg(quotedPath(input.path)));
 
@@ -99,8 +104,21 @@ private:
             const char *end = m_format.format(m_input.get(), got, m_formatted.get());
             if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
                 return false;
+            m_bytesDone += got;
+            if (m_options.progress)
+                m_options.progress(m_bytesDone, m_totalBytes);
+            if (cancelled())
+                return false;
         }
         return m_files.write(Source, m_format.closer()) && m_files.write(Header, headerBlock(input, length));
+    }
+
+    bool cancelled()
+    {
+        if (!m_options.cancel || !m_options.cancel->load(std::memory_order_relaxed))
+            return false;
+        m_error = QStringLiteral("Cancelled");
+        return true;
     }
 
     bool fail(const QString &reason)
@@ -111,6 +129,9 @@ private:
 
     OutputSet m_files;
     ArrayFormat m_format;
+    const ConversionOptions &m_options;
+    const qint64 m_totalBytes;
+    qint64 m_bytesDone = 0;
     std::unique_ptr<uchar[]> m_input;
     std::unique_ptr<char[]> m_formatted;
     QString m_error;
@@ -121,6 +142,7 @@ struct Plan
 {
     QString header;
     QVector<Input> inputs;
+    qint64 totalBytes = 0;  // only worked out for a progress hook
     QByteArray depfileRule; // null when no dependency file is wanted
 };
 
@@ -208,6 +230,10 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
             return refusal;
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
+    if (options.progress) {
+        for (const Input &input : std::as_const(inputs))
+            plan->totalBytes += QFileInfo(input.path).size();
+    }
     return {};
 }
 
@@ -228,7 +254,7 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
         QStringList outputs = {outputPath, plan.header};
         if (!plan.depfileRule.isNull())
             outputs << options.depfilePath;
-        Conversion conversion(outputPath, outputs);
+        Conversion conversion(outputPath, outputs, options, plan.totalBytes);
         converted = conversion.run(plan.inputs, plan.depfileRule);
         reason = conversion.errorString();
     }

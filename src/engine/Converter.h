@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 #include "Naming.h"
 
 // Converts every input, in list order, into a `const unsigned char` array of
@@ -39,6 +42,14 @@ struct ConversionOptions
     // read back, or whose dependency file is an input, the output or its
     // header, are refused.
     QString depfilePath;
+
+    // When set, called on the converting thread after every chunk read,
+    // with the bytes read so far and the size of all inputs together.
+    std::function<void(qint64 done, qint64 total)> progress;
+
+    // When set, checked between chunks: once it is true the run stops,
+    // writes nothing and returns false with the reason "Cancelled".
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // The same, with options.
