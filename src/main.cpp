@@ -7,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(applicationName());
     QApplication app(argc, argv);
+    prepareApplication(app);
 
     Marovex window;
     showMainWindow(window);

@@ -39,6 +39,8 @@ public:
     // Empty when every expected dialog came, in order, and nothing else did.
     QStringList problems() const;
     int dialogsSeen() const { return m_seen; }
+    // Expected dialogs that have not come yet.
+    int pending() const { return m_handlers.size(); }
 
 private:
     void poll();

@@ -2,12 +2,18 @@
 #include "ModalDriver.h"
 #include "TestFiles.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -36,6 +42,10 @@ private slots:
     void addSkipsExactDuplicates();
     void addKeepsPathsDifferingInCase();
     void addCancelledChangesNothing();
+    void addListsFilesWithoutADot();
+    void dropAddsLocalFiles();
+    void deleteKeysRemoveSelectedEntry_data();
+    void deleteKeysRemoveSelectedEntry();
 
     void removeDeletesSelectedEntry();
     void removeWithoutSelectionDoesNothing();
@@ -49,12 +59,17 @@ private slots:
     void startTakesTypedPathAsTyped();
     void startIntoMissingFolderFails();
     void startTwiceRewritesFiles();
+    void failedStartShowsTheReason_data();
+    void failedStartShowsTheReason();
+    void longRunShowsProgressAndCancels();
+    void closingDuringRunCancelsIt();
 
 private:
     // Clicks a button and answers the dialogs it opens.
     void click(const char *button, ModalDriver &driver);
     void addThroughDialog(const QStringList &names);
-    QString startAndReadMessage();
+    QString startAndReadMessage(QString *informativeText = nullptr);
+    void startLongRun(const std::function<void(QProgressDialog *)> &whileRunning);
     QStringList listed() const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -101,7 +116,12 @@ void TestCommands::addThroughDialog(const QStringList &names)
     ModalDriver driver;
     driver.expect<QFileDialog>([&](QFileDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("添加万物"));
-        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.*(*.*)")});
+        // The user sees "*.*"; the pattern behind it matches every file.
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.*(*)")});
+        QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->currentText(), QStringLiteral("*.*"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(dialog->parentWidget(), m_window);
         dialog->setDirectory(m_dir->path());
@@ -113,18 +133,33 @@ void TestCommands::addThroughDialog(const QStringList &names)
     click("btnAddFile", driver);
 }
 
-QString TestCommands::startAndReadMessage()
+// Start runs the conversion off the window's thread: its message comes
+// when the run has finished. A small run shows no progress dialog, which the
+// driver would report as unexpected.
+QString TestCommands::startAndReadMessage(QString *informativeText)
 {
     QString text;
     ModalDriver driver;
     driver.expect<QMessageBox>([&](QMessageBox *box) {
         text = box->text();
+        if (informativeText)
+            *informativeText = box->informativeText();
         QCOMPARE(box->windowTitle(), QString());
         QCOMPARE(box->parentWidget(), m_window);
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->icon(), text == QStringLiteral("转换失败。") ? QMessageBox::Warning : QMessageBox::Information);
         box->button(QMessageBox::Ok)->click();
     });
-    click("btnStart", driver);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("btnStart"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    // A wrong or missing dialog comes back in place of the text, so the
+    // caller's comparison shows it.
+    if (!QTest::qWaitFor([&] { return driver.pending() == 0 && !QApplication::activeModalWidget(); }, 20000))
+        return QStringLiteral("no message came, or it stayed open");
+    if (!driver.problems().isEmpty())
+        return driver.problems().join(QLatin1String("; "));
+    if (!start->isEnabled())
+        return QStringLiteral("Start is still disabled");
     return text;
 }
 
@@ -142,6 +177,7 @@ void TestCommands::addAppendsChosenFilesInOrder()
     QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("b.txt")),
                                     m_dir->filePath(QStringLiteral("a.bin"))}));
     QCOMPARE(m_list->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(m_list->topLevelItem(0)->toolTip(0), QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("b.txt"))));
 }
 
 void TestCommands::addSkipsExactDuplicates()
@@ -167,6 +203,71 @@ void TestCommands::addCancelledChangesNothing()
     driver.expect<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     click("btnAddFile", driver);
     QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
+}
+
+void TestCommands::addListsFilesWithoutADot()
+{
+    writeFile(m_dir->filePath(QStringLiteral("LICENSE")), "licence");
+    ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir->path());
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        // The model leaves out what the filter does not match.
+        QTRY_VERIFY(model->index(m_dir->filePath(QStringLiteral("a.bin"))).isValid());
+        QVERIFY(model->index(m_dir->filePath(QStringLiteral("LICENSE"))).isValid());
+        typeFileName(dialog, QStringLiteral("LICENSE"));
+    });
+    click("btnAddFile", driver);
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("LICENSE"))});
+}
+
+void TestCommands::dropAddsLocalFiles()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QWidget *viewport = m_list->viewport();
+    const QPoint where = viewport->rect().center();
+
+    // Only folders and remote files: the drag is refused.
+    QMimeData refused;
+    refused.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("folder"))),
+                     QUrl(QStringLiteral("https://example.org/logo.png"))});
+    QDragEnterEvent enterRefused(where, Qt::CopyAction, &refused, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enterRefused);
+    QVERIFY(!enterRefused.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("b.txt"))),
+                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.bin"))),
+                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("folder"))),
+                   QUrl(QStringLiteral("https://example.org/logo.png")),
+                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("A.bin")))});
+    QDragEnterEvent enter(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("a.bin")), m_dir->filePath(QStringLiteral("b.txt")),
+                                    m_dir->filePath(QStringLiteral("A.bin"))}));
+}
+
+void TestCommands::deleteKeysRemoveSelectedEntry_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Delete") << int(Qt::Key_Delete);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+}
+
+void TestCommands::deleteKeysRemoveSelectedEntry()
+{
+    QFETCH(int, key);
+    addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt")});
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    QTest::keyClick(m_list, Qt::Key(key));
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("b.txt"))});
 }
 
 void TestCommands::removeDeletesSelectedEntry()
@@ -314,6 +415,102 @@ void TestCommands::startTwiceRewritesFiles()
     QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
     QCOMPARE(readFile(output), QByteArray("const unsigned char _a_bin[] = \n{\n\t0x5A,0x00\n};\n\n"));
     QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("#define _a_bin_length 1\n"));
+}
+
+void TestCommands::failedStartShowsTheReason_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("missing output folder") << "a.bin" << "missing/res.c" << "missing";
+    QTest::newRow("input deleted after it was added") << "gone.bin" << "res.c" << "gone.bin";
+}
+
+void TestCommands::failedStartShowsTheReason()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, named);
+
+    writeFile(m_dir->filePath(QStringLiteral("gone.bin")), "soon gone");
+    addThroughDialog({input});
+    QFile::remove(m_dir->filePath(QStringLiteral("gone.bin")));
+    m_output->setText(m_dir->filePath(output));
+
+    QString reason;
+    QCOMPARE(startAndReadMessage(&reason), QStringLiteral("转换失败。"));
+    QVERIFY2(reason.contains(named), qPrintable(reason));
+}
+
+// Starts a run over a sparse file of a few gigabytes, long enough for the
+// progress dialog to come, and hands that dialog to whileRunning.
+void TestCommands::startLongRun(const std::function<void(QProgressDialog *)> &whileRunning)
+{
+    const QString big = m_dir->filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(4) << 30));
+    }
+    writeFile(m_dir->filePath(QStringLiteral("res.c")), "earlier source");
+    writeFile(m_dir->filePath(QStringLiteral("res.h")), "earlier header");
+    // Adding the file by drop keeps the dialog driver for the run alone.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(big)});
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &enter);
+    QDropEvent drop(QPoint(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &drop);
+    QCOMPARE(listed(), QStringList{big});
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+
+    // No modal dialog is expected: a message after a cancelled run would be
+    // reported by the driver.
+    ModalDriver driver(20000);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("btnStart"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QProgressDialog *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible(), 10000);
+    QCOMPARE(dialog->labelText(), QStringLiteral("正在转换…"));
+    for (const char *name : {"btnStart", "btnAddFile", "btnRemoveFile"})
+        QVERIFY2(!m_window->findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    whileRunning(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 20000);
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
+    QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"A.bin", "a.bin", "b.txt", "big.bin", "res.c", "res.h"}));
+}
+
+void TestCommands::longRunShowsProgressAndCancels()
+{
+    // The window's own event loop keeps running during the run.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    startLongRun([&](QProgressDialog *dialog) {
+        const int ticksBefore = ticks;
+        const bool progressed =
+            QTest::qWaitFor([&] { return dialog->value() > 0 && ticks >= ticksBefore + 10; });
+        const int value = dialog->value();
+        dialog->findChild<QPushButton *>()->click();
+        QVERIFY(progressed);
+        QVERIFY(value < dialog->maximum());
+    });
+    // Cancelled: no message follows, which the driver would have reported.
+}
+
+void TestCommands::closingDuringRunCancelsIt()
+{
+    startLongRun([&](QProgressDialog *) { m_window->close(); });
+    QVERIFY(!m_window->isVisible());
 }
 
 int main(int argc, char *argv[])

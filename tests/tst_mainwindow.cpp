@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -72,6 +73,7 @@ private slots:
     void nothingElseInTheWindow();
 
     void startUp();
+    void desktopIntegration();
     void metaObject();
     void eachButtonHasOneConnection_data();
     void eachButtonHasOneConnection();
@@ -294,6 +296,21 @@ void TestMainWindow::startUp()
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->size(), QSize(600, 400));
     QVERIFY(!m_window->isMaximized() && !m_window->isMinimized() && !m_window->isFullScreen());
+}
+
+void TestMainWindow::desktopIntegration()
+{
+    QVERIFY(m_window->windowIcon().isNull());
+    prepareApplication(*qApp);
+
+    // The built-in copy of the artwork when no icon theme has it.
+    QVERIFY(!m_window->windowIcon().isNull());
+    QVERIFY(m_window->windowIcon().availableSizes().contains(QSize(256, 256)));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("marovex"));
+
+    if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's Chinese translation is not installed");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 void TestMainWindow::metaObject()

@@ -14,6 +14,7 @@ packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
     qtbase5-dev qtbase5-dev-tools       # Qt 5 Core, Gui, Widgets, Test, moc, uic
     fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
+    qttranslations5-l10n                # Qt's own dialogs in Chinese, like the captions
 )
 # The tests also compile the generated code with Clang, and for the MSVC ABI
 # with clang-cl, whose symbols llvm-nm reads.

@@ -1,0 +1,56 @@
+#include "BackgroundConversion.h"
+
+#include "Converter.h"
+
+#include <QThread>
+
+BackgroundConversion::BackgroundConversion(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BackgroundConversion::~BackgroundConversion()
+{
+    cancel();
+    wait();
+    delete m_thread;
+}
+
+void BackgroundConversion::start(const QStringList &inputs, const QString &outputPath)
+{
+    Q_ASSERT(!isRunning());
+    m_cancel = false;
+    m_done = 0;
+    m_total = 0;
+    m_converted = false;
+    m_reason.clear();
+
+    // The thread writes m_converted and m_reason only; they are read once
+    // it has finished.
+    m_thread = QThread::create([this, inputs, outputPath] {
+        ConversionOptions options;
+        options.cancel = &m_cancel;
+        options.progress = [this](qint64 done, qint64 total) {
+            m_total = total;
+            m_done = done;
+        };
+        m_converted = convertFiles(inputs, outputPath, options, &m_reason);
+    });
+    connect(m_thread, &QThread::finished, this, [this] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        emit finished(m_converted, !m_converted && m_cancel, m_reason);
+    });
+    m_thread->start();
+}
+
+void BackgroundConversion::cancel()
+{
+    m_cancel = true;
+}
+
+void BackgroundConversion::wait()
+{
+    if (m_thread)
+        m_thread->wait();
+}

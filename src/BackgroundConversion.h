@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QThread;
+
+// Runs one conversion on a thread of its own, so the window stays
+// responsive, and lets the window follow its progress and cancel it.
+class BackgroundConversion : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BackgroundConversion(QObject *parent = nullptr);
+    // Cancels a conversion still running and waits for it.
+    ~BackgroundConversion() override;
+
+    void start(const QStringList &inputs, const QString &outputPath);
+    bool isRunning() const { return m_thread != nullptr; }
+
+    // The conversion stops at its next chunk and writes nothing.
+    void cancel();
+    // Blocks until the conversion has stopped; finished() still follows.
+    void wait();
+
+    // Bytes read so far and the size of all inputs; safe while running.
+    qint64 bytesDone() const { return m_done.load(); }
+    qint64 bytesTotal() const { return m_total.load(); }
+
+signals:
+    // reason is the engine's one-line reason when converted is false.
+    void finished(bool converted, bool cancelled, const QString &reason);
+
+private:
+    QThread *m_thread = nullptr;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_total{0};
+    bool m_converted = false;
+    QString m_reason;
+};
