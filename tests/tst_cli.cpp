@@ -236,6 +236,10 @@ void TestCli::failures_data()
                                    << "the dependency file name is empty";
     QTest::newRow("two depfiles") << QStringList{"-o", "a.c", "--depfile", "a.d", "--depfile", "b.d", "logo.png"} << 2
                                   << "more than one dependency file given";
+    QTest::newRow("unknown format") << QStringList{"-o", "a.c", "--format", "hex", "logo.png"} << 2
+                                    << "unknown format \"hex\" (array, string or incbin)";
+    QTest::newRow("two formats") << QStringList{"-o", "a.c", "--format", "array", "--format", "string", "logo.png"} << 2
+                                 << "more than one format given";
     QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "Missing value after '-o'.";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "-o", "x.c", "logo.png"} << 2
                                     << "Unknown option 'frobnicate'.";
@@ -393,7 +397,7 @@ void TestCli::helpAndVersion()
 {
     const Run help = marovexc(m_dir->path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *documented : {"-o, --output", "--depfile", "_length", "zero byte", ".h", "extern \"C\""})
+    for (const char *documented : {"-o, --output", "--depfile", "--format", "incbin", "MSVC 2022", "_length", "zero byte", ".h", "extern \"C\""})
         QVERIFY2(help.out.contains(QLatin1String(documented)), documented);
 
     const Run version = marovexc(m_dir->path(), {"--version"});

@@ -19,19 +19,30 @@ struct Asset
     bool text = false;
 };
 
+QByteArray everyByteValue()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += char(value);
+    return bytes + bytes;
+}
+
 // File names as real projects have them, each with the identifier it must
-// get, and contents that cover the awkward cases: empty, a zero and a 0xFF
-// byte, a text usable as a C string, and an array of many lines.
+// get, and contents that cover the awkward cases: empty, one byte, every
+// byte value, bytes that look like escapes and trigraphs, a text usable as a
+// C string, and more than a megabyte.
 QList<Asset> assets()
 {
     return {
-        {QStringLiteral("DejaVuSans-Bold.ttf"), "_DejaVuSans_Bold_ttf",
-         randomBytes(5000, 1) + QByteArray("\0\xff", 2)},
+        {QStringLiteral("DejaVuSans-Bold.ttf"), "_DejaVuSans_Bold_ttf", everyByteValue()},
         {QStringLiteral("my logo.png"), "_my_logo_png", "Hello, Marovex!\n\tA second line.\n", true},
         {QStringLiteral("logo(1).png"), "_logo_1__png", QByteArray()},
-        {QStringLiteral("a+b.txt"), "_a_b_txt", randomBytes(70 * 1024 + 3, 2)},
+        {QStringLiteral("a+b.txt"), "_a_b_txt", randomBytes((1 << 20) + 3, 2)},
+        {QStringLiteral("escapes.txt"), "_escapes_txt",
+         "?\?/ ?\?= ?\?' \"quoted\" \\x41BCDEF \\0123 \\n \\u00e9 \x01" "0\x7f" "7 end?", true},
         {QStringLiteral("data@2x.png"), "_data_2x_png", randomBytes(21, 3)},
         {QStringLiteral("x~.bak"), "_x__bak", "~"},
+        {QStringLiteral("one byte"), "_one_byte", QByteArray(1, '\0')},
         {QStringLiteral("-x.png"), "__x_png", "-"},
         {QStringLiteral("图标.png"), "_图标_png", "icon", true},
         {QStringLiteral("é.png"), "_é_png", QByteArray("\xc3\xa9", 2)},
@@ -75,15 +86,41 @@ QString findProgram(const QStringList &names)
 
 // Writes the assets into dir and converts them into output; fails the
 // calling test when that does not work.
-void convertAssets(const QString &dir, const QString &output)
+void convertAssets(const QString &dir, const QString &output, OutputFormat format = OutputFormat::Array)
 {
     QStringList inputs;
     for (const Asset &asset : assets()) {
         inputs << QDir(dir).filePath(asset.name);
         writeFile(inputs.last(), asset.bytes);
     }
+    ConversionOptions options;
+    options.format = format;
     QString error;
-    QVERIFY2(convertFiles(inputs, QDir(dir).filePath(output), &error), qPrintable(error));
+    QVERIFY2(convertFiles(inputs, QDir(dir).filePath(output), options, &error), qPrintable(error));
+}
+
+// A program that includes the source itself, where the arrays' full type is
+// known: each is its file's size plus the trailing zero byte.
+QByteArray sizeChecker(const QString &output)
+{
+    QByteArray program = "#include \"res.h\"\n#include \"" + output.toUtf8() + "\"\n\nint main(void)\n{\n"
+                         "    int failures = 0;\n";
+    for (const Asset &asset : assets())
+        program += "    failures += sizeof " + asset.identifier + " != " + asset.identifier + "_length + 1;\n";
+    return program + "    return failures;\n}\n";
+}
+
+const char *formatName(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::String:
+        return "string";
+    case OutputFormat::Incbin:
+        return "incbin";
+    case OutputFormat::Array:
+        break;
+    }
+    return "array";
 }
 
 // A program that checks every array against its file through the header.
@@ -125,6 +162,8 @@ QSet<QByteArray> symbols(const QByteArray &nmOutput)
 
 } // namespace
 
+Q_DECLARE_METATYPE(OutputFormat)
+
 // The generated files compile and link with the system's compilers, from C
 // and from C++, whatever the files are called, and the program sees exactly
 // the bytes of the files they came from.
@@ -135,24 +174,30 @@ class TestCompile : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void incbinInSharedLibrary_data();
+    void incbinInSharedLibrary();
     void msvcAbiLinkage_data();
     void msvcAbiLinkage();
+    void incbinRefusesMsvc();
 };
 
 void TestCompile::roundTrip_data()
 {
+    QTest::addColumn<OutputFormat>("format");
     QTest::addColumn<QString>("cCompiler");
     QTest::addColumn<QString>("cppCompiler");
     QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("cppConsumer");
 
     const QList<QPair<QString, QString>> toolchains = {{"cc", "c++"}, {"clang", "clang++"}};
-    for (const auto &toolchain : toolchains) {
-        for (const char *output : {"res.c", "res.cpp", "res.C"}) {
-            for (const bool cppConsumer : {false, true}) {
-                QTest::addRow("%s, %s, used from %s", qPrintable(toolchain.first), output,
-                              cppConsumer ? "C++" : "C")
-                    << toolchain.first << toolchain.second << output << cppConsumer;
+    const QList<QPair<QString, bool>> uses = {
+        {"res.c", false}, {"res.c", true}, {"res.cpp", false}, {"res.cpp", true}, {"res.C", true}};
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+        for (const auto &toolchain : toolchains) {
+            for (const auto &use : uses) {
+                QTest::addRow("%s, %s, %s, used from %s", formatName(format), qPrintable(toolchain.first),
+                              qPrintable(use.first), use.second ? "C++" : "C")
+                    << format << toolchain.first << toolchain.second << use.first << use.second;
             }
         }
     }
@@ -160,6 +205,7 @@ void TestCompile::roundTrip_data()
 
 void TestCompile::roundTrip()
 {
+    QFETCH(OutputFormat, format);
     QFETCH(QString, cCompiler);
     QFETCH(QString, cppCompiler);
     QFETCH(QString, output);
@@ -172,7 +218,7 @@ void TestCompile::roundTrip()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    convertAssets(dir.path(), output);
+    convertAssets(dir.path(), output, format);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QFile::copy(QStringLiteral(MAROVEX_SOURCE_DIR "/tests/data/check_array.h"),
@@ -184,30 +230,79 @@ void TestCompile::roundTrip()
     const QStringList cFlags = strict + QStringList{"-std=c99"};
     const QStringList cppFlags = strict + QStringList{"-std=c++11"};
     const bool cppOutput = isCppOutput(output);
+    const QString outputCompiler = cppOutput ? cppPath : cPath;
+    const QStringList outputFlags = cppOutput ? cppFlags : cFlags;
 
     // Compiled apart and linked, so the arrays must have external linkage
     // under the names the header declares.
-    const QList<QPair<QString, QStringList>> steps = {
-        {cppOutput ? cppPath : cPath, (cppOutput ? cppFlags : cFlags) + QStringList{"-c", output, "-o", "res.o"}},
+    QList<QPair<QString, QStringList>> steps = {
+        {outputCompiler, outputFlags + QStringList{"-c", output, "-o", "res.o"}},
         {cppConsumer ? cppPath : cPath, (cppConsumer ? cppFlags : cFlags) + QStringList{"-c", consumer, "-o", "main.o"}},
         {cppPath, {"res.o", "main.o", "-o", "check"}},
         {dir.filePath(QStringLiteral("check")), {}},
     };
+    if (format != OutputFormat::Incbin) {
+        const QString sizes = cppOutput ? QStringLiteral("sizes.cpp") : QStringLiteral("sizes.c");
+        writeFile(dir.filePath(sizes), sizeChecker(output));
+        steps << qMakePair(outputCompiler, outputFlags + QStringList{sizes, "-o", "sizes"})
+              << qMakePair(dir.filePath(QStringLiteral("sizes")), QStringList());
+    }
     for (const auto &step : steps) {
         const QString failure = run(dir.path(), step.first, step.second);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 }
 
+// Position-independent code in a shared library takes the assembler's
+// symbols like any others, and so does a path with spaces and quotes.
+void TestCompile::incbinInSharedLibrary_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::newRow("gcc") << "cc";
+    QTest::newRow("clang") << "clang";
+}
+
+void TestCompile::incbinInSharedLibrary()
+{
+    QFETCH(QString, compiler);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    if (compilerPath.isEmpty())
+        QSKIP("this compiler is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("odd \"folder\" \\ name"));
+    QVERIFY(QDir().mkpath(folder));
+    convertAssets(folder, QStringLiteral("res.c"), OutputFormat::Incbin);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::copy(QStringLiteral(MAROVEX_SOURCE_DIR "/tests/data/check_array.h"),
+                        QDir(folder).filePath(QStringLiteral("check_array.h"))));
+    writeFile(QDir(folder).filePath(QStringLiteral("main.c")), checker());
+
+    const QList<QPair<QString, QStringList>> steps = {
+        {compilerPath, {"-fPIC", "-shared", "-Wall", "-Werror", "res.c", "-o", "libres.so"}},
+        {compilerPath, {"-Wall", "-Werror", "main.c", "-L.", "-lres", "-Wl,-rpath,$ORIGIN", "-o", "check"}},
+        {QDir(folder).filePath(QStringLiteral("check")), {}},
+    };
+    for (const auto &step : steps) {
+        const QString failure = run(folder, step.first, step.second);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+}
+
 void TestCompile::msvcAbiLinkage_data()
 {
+    QTest::addColumn<OutputFormat>("format");
     QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("cppConsumer");
 
-    for (const char *output : {"res.c", "res.cpp"}) {
-        for (const bool cppConsumer : {false, true}) {
-            QTest::addRow("%s, used from %s", output, cppConsumer ? "C++" : "C")
-                << output << cppConsumer;
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String}) {
+        for (const char *output : {"res.c", "res.cpp"}) {
+            for (const bool cppConsumer : {false, true}) {
+                QTest::addRow("%s, %s, used from %s", formatName(format), output, cppConsumer ? "C++" : "C")
+                    << format << output << cppConsumer;
+            }
         }
     }
 }
@@ -217,6 +312,7 @@ void TestCompile::msvcAbiLinkage_data()
 // consumer refers to must be one that the output defines.
 void TestCompile::msvcAbiLinkage()
 {
+    QFETCH(OutputFormat, format);
     QFETCH(QString, output);
     QFETCH(bool, cppConsumer);
 
@@ -227,7 +323,7 @@ void TestCompile::msvcAbiLinkage()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    convertAssets(dir.path(), output);
+    convertAssets(dir.path(), output, format);
     if (QTest::currentTestFailed())
         return;
     writeFile(dir.filePath(QStringLiteral("user.c")), referrer());
@@ -250,6 +346,24 @@ void TestCompile::msvcAbiLinkage()
     QCOMPARE(wanted.size(), assets().size());
     const QSet<QByteArray> missing = wanted - symbols(defined);
     QVERIFY2(missing.isEmpty(), QByteArray(QList<QByteArray>(missing.begin(), missing.end()).join(' ')));
+}
+
+// MSVC-style compilers have no GNU assembler: the incbin source stops them
+// with a message that names the formats they take.
+void TestCompile::incbinRefusesMsvc()
+{
+    const QString clangCl = findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
+    if (clangCl.isEmpty())
+        QSKIP("clang-cl is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    convertAssets(dir.path(), QStringLiteral("res.c"), OutputFormat::Incbin);
+    if (QTest::currentTestFailed())
+        return;
+    const QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "res.c"});
+    QVERIFY(!failure.isEmpty());
+    QVERIFY2(failure.contains(QLatin1String("--format string")), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

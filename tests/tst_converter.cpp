@@ -73,6 +73,11 @@ private slots:
     void generatedFiles_data();
     void generatedFiles();
     void largeInputMatchesPlainFormatting();
+    void stringFormat_data();
+    void stringFormat();
+    void stringPiecesStayShort();
+    void incbinFormatNeedsOnlyTheSize();
+    void headerIsTheSameInEveryFormat();
     void sameInputTwice();
     void emptyListGivesEmptyFiles();
     void replacesPreviousOutput();
@@ -273,6 +278,112 @@ void TestConverter::largeInputMatchesPlainFormatting()
     QCOMPARE(readFile(output),
              "const unsigned char _big_raw[] = \n{\n" + referenceBody(bytes) + "\n};\n\n");
     QVERIFY(readFile(headerPath(output)).contains("#define _big_raw_length 3145735\n"));
+}
+
+namespace {
+
+QByteArray convertOne(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes,
+                      const QString &outputName, OutputFormat format)
+{
+    const QString input = dir.filePath(name);
+    writeFile(input, bytes);
+    ConversionOptions options;
+    options.format = format;
+    const QString output = dir.filePath(outputName);
+    QString error;
+    if (!convertFiles({input}, output, options, &error))
+        return error.toUtf8();
+    return readFile(output);
+}
+
+const QByteArray stringPrologue = "#if defined(__GNUC__)\n#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+                                  "#endif\n\n";
+
+} // namespace
+
+void TestConverter::stringFormat_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<QByteArray>("source");
+
+    QTest::newRow("empty") << QByteArray() << "res.c"
+                           << QByteArray(stringPrologue + "const unsigned char _in_bin[] =\n\"\";\n\n");
+    // Octal escapes always have three digits, so the digit after one is a
+    // byte of its own; "?" is escaped so no trigraph forms.
+    QTest::newRow("escapes") << QByteArray("A\"\\?\?/\n\t\0" "9\x7f" "7\xff", 13) << "res.c"
+                             << QByteArray(stringPrologue
+                                           + "const unsigned char _in_bin[] =\n"
+                                             "\"A\\\"\\\\\\?\\?/\\n\\t\\0009\\1777\\377\";\n\n");
+    QTest::newRow("C++") << QByteArray("ok") << "res.cpp"
+                         << QByteArray(stringPrologue + "extern \"C\" const unsigned char _in_bin[] =\n\"ok\";\n\n");
+}
+
+void TestConverter::stringFormat()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, outputName);
+    QFETCH(QByteArray, source);
+
+    QTemporaryDir dir;
+    QCOMPARE(convertOne(dir, QStringLiteral("in.bin"), bytes, outputName, OutputFormat::String), source);
+}
+
+void TestConverter::stringPiecesStayShort()
+{
+    QTemporaryDir dir;
+    const QByteArray source =
+        convertOne(dir, QStringLiteral("in.bin"), randomBytes(300000, 4), QStringLiteral("res.c"), OutputFormat::String);
+    const QList<QByteArray> lines = source.split('\n');
+    int pieces = 0;
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith('"'))
+            continue;
+        ++pieces;
+        QVERIFY2(line.size() < 4100, QByteArray::number(line.size()));
+    }
+    QVERIFY(pieces > 100);
+}
+
+void TestConverter::incbinFormatNeedsOnlyTheSize()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("logo.png"));
+    const QByteArray source =
+        convertOne(dir, QStringLiteral("logo.png"), "PNG", QStringLiteral("res.c"), OutputFormat::Incbin);
+    QVERIFY2(source.contains("\n        \".incbin \\\"" + QFileInfo(input).absoluteFilePath().toUtf8()
+                             + "\\\", 0, 3\\n\"\n        \".org 1b + 3\\n\"\n        \".byte 0\\n\"\n"),
+             source.constData());
+    QVERIFY(source.contains("MAROVEX_SYMBOL(_logo_png) \":\\n\""));
+    QVERIFY(source.startsWith("#if defined(_MSC_VER) && !defined(__GNUC__)\n#error "));
+
+    // The input is not read: a file that cannot be read by this user still
+    // has a size, but an input that is not a regular file is refused.
+    QString error;
+    ConversionOptions options;
+    options.format = OutputFormat::Incbin;
+    QVERIFY(!convertFiles({dir.path()}, dir.filePath(QStringLiteral("other.c")), options, &error));
+    QVERIFY2(error.contains(QLatin1String("folder")), qPrintable(error));
+}
+
+void TestConverter::headerIsTheSameInEveryFormat()
+{
+    QTemporaryDir dir;
+    const QStringList inputs = {dir.filePath(QStringLiteral("a.bin")), dir.filePath(QStringLiteral("图标.png"))};
+    writeFile(inputs.at(0), randomBytes(1000, 5));
+    writeFile(inputs.at(1), QByteArray());
+    QByteArray headers[3];
+    const OutputFormat formats[3] = {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin};
+    for (int i = 0; i < 3; ++i) {
+        ConversionOptions options;
+        options.format = formats[i];
+        const QString output = dir.filePath(QStringLiteral("res%1.c").arg(i));
+        QVERIFY(convertFiles(inputs, output, options));
+        headers[i] = readFile(headerPath(output));
+    }
+    QVERIFY(headers[0].contains("#define _a_bin_length 1000\n"));
+    QCOMPARE(headers[1], headers[0]);
+    QCOMPARE(headers[2], headers[0]);
 }
 
 void TestConverter::sameInputTwice()

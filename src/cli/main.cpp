@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
 
 namespace {
@@ -26,7 +27,18 @@ const char description[] =
     "C++, and a C++ OUTPUT (.cpp, .cxx, .cc, .cp, .c++ or .C) defines them\n"
     "extern \"C\", so either links from C and C++. The same file named twice is\n"
     "embedded once; two files that would get the same identifier are refused.\n"
-    "Nothing is written unless every file converts.";
+    "Nothing is written unless every file converts.\n"
+    "\n"
+    "--format chooses how OUTPUT defines the arrays; the header is the same:\n"
+    "  array   0x.. literals (the default): any C or C++ compiler, but slow to\n"
+    "          compile for large files (every byte is a token).\n"
+    "  string  string literals in pieces: 10 and more times faster to compile.\n"
+    "          GCC, Clang and MSVC 2022 (17.0) or later; older MSVC limits a\n"
+    "          string to 65,535 bytes and needs array.\n"
+    "  incbin  assembly that includes each FILE by its absolute path when OUTPUT\n"
+    "          is compiled: next to no compile time. GCC and Clang with a\n"
+    "          GNU-style front end only (not MSVC or clang-cl); FILE must still\n"
+    "          be there, unchanged in size, when OUTPUT is compiled.";
 
 int usageError(const QString &message)
 {
@@ -79,8 +91,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Also write a dependency file (OUTPUT: FILE...) that Make and Ninja\n"
                        "read; it is replaced together with OUTPUT and its header."),
         QStringLiteral("DEPFILE"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("How OUTPUT defines the arrays: array (default), string or incbin."),
+        QStringLiteral("FORMAT"));
     parser.addOption(outputOption);
     parser.addOption(depfileOption);
+    parser.addOption(formatOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to embed, in order."),
                                  QStringLiteral("FILE..."));
 
@@ -122,6 +139,22 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("no input files given"));
 
     ConversionOptions options;
+    const QStringList formats = parser.values(formatOption);
+    if (formats.size() > 1)
+        return usageError(QStringLiteral("more than one format given"));
+    if (!formats.isEmpty()) {
+        static const QHash<QString, OutputFormat> byName = {
+            {QStringLiteral("array"), OutputFormat::Array},
+            {QStringLiteral("string"), OutputFormat::String},
+            {QStringLiteral("incbin"), OutputFormat::Incbin},
+        };
+        const auto format = byName.constFind(formats.first());
+        if (format == byName.constEnd()) {
+            return usageError(QStringLiteral("unknown format \"%1\" (array, string or incbin)")
+                                  .arg(formats.first()));
+        }
+        options.format = *format;
+    }
     if (parser.isSet(depfileOption))
         options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
     QString error;

@@ -36,14 +36,12 @@ ArrayFormat::ArrayFormat(bool cppOutput)
 {
 }
 
-QByteArray ArrayFormat::opener(const QString &identifier) const
+QByteArray ArrayFormat::opener(const QString &identifier, const QString &, qint64)
 {
-    return (m_cppOutput ? QByteArrayLiteral("extern \"C\" const unsigned char ")
-                        : QByteArrayLiteral("const unsigned char "))
-        + identifier.toUtf8() + QByteArrayLiteral("[] = \n{\n\t");
+    return arrayDeclarator(identifier, m_cppOutput) + QByteArrayLiteral(" = \n{\n\t");
 }
 
-qint64 ArrayFormat::formattedCapacity(qint64 count)
+qint64 ArrayFormat::formattedCapacity(qint64 count) const
 {
     return count * kLiteralSize + (count / kLiteralsPerLine + 1) * 2 + 8;
 }

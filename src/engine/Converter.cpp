@@ -1,9 +1,9 @@
 #include "Converter.h"
 
-#include "ArrayFormat.h"
 #include "Depfile.h"
 #include "FilePaths.h"
 #include "OutputSet.h"
+#include "SourceFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -51,7 +52,7 @@ public:
     Conversion(const QString &outputPath, const QStringList &outputs, const ConversionOptions &options,
                qint64 totalBytes)
         : m_files(outputs)
-        , m_format(isCppOutput(outputPath))
+        , m_format(makeSourceFormat(options.format, isCppOutput(outputPath)))
         , m_options(options)
         , m_totalBytes(totalBytes)
     {
@@ -61,9 +62,14 @@ public:
     {
         if (!m_files.open() || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
             return false;
+        const QByteArray prologue = m_format->prologue();
+        if (!inputs.isEmpty() && !prologue.isEmpty() && !m_files.write(Source, prologue))
+            return false;
 
-        m_input.reset(new uchar[kChunkSize]);
-        m_formatted.reset(new char[ArrayFormat::formattedCapacity(kChunkSize)]);
+        if (m_format->readsBytes()) {
+            m_input.reset(new uchar[kChunkSize]);
+            m_formatted.reset(new char[m_format->formattedCapacity(kChunkSize)]);
+        }
         for (const Input &input : inputs) {
             if (!convert(input))
                 return false;
@@ -82,13 +88,16 @@ private:
         if (QFileInfo(input.path).isDir())
             return fail(QStringLiteral("Cannot read %1: it is a folder").arg(quotedPath(input.path)));
 
+        if (!m_format->readsBytes())
+            return place(input);
+
         QFile file(input.path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
             return fail(QStringLiteral("Cannot open %1: %2")
                             .arg(quotedPath(input.path), file.errorString()));
         }
 
-        if (!m_files.write(Source, m_format.opener(input.identifier)))
+        if (!m_files.write(Source, m_format->opener(input.identifier, input.path, file.size())))
             return false;
 
         qint64 length = 0;
@@ -101,7 +110,7 @@ private:
             if (got == 0)
                 break;
             length += got;
-            const char *end = m_format.format(m_input.get(), got, m_formatted.get());
+            const char *end = m_format->format(m_input.get(), got, m_formatted.get());
             if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
                 return false;
             m_bytesDone += got;
@@ -110,7 +119,32 @@ private:
             if (cancelled())
                 return false;
         }
-        return m_files.write(Source, m_format.closer()) && m_files.write(Header, headerBlock(input, length));
+        return m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, length));
+    }
+
+    // A format that reads the input when the source is compiled needs only
+    // its size now; the file must be one whose size means its content.
+    bool place(const Input &input)
+    {
+        const QFileInfo info(input.path);
+        if (!info.exists()) {
+            return fail(QStringLiteral("Cannot open %1: %2")
+                            .arg(quotedPath(input.path), qt_error_string(ENOENT)));
+        }
+        if (!info.isFile()) {
+            return fail(QStringLiteral("Cannot embed %1 by reference: it is not a regular file")
+                            .arg(quotedPath(input.path)));
+        }
+        if (!info.isReadable()) {
+            return fail(QStringLiteral("Cannot open %1: %2")
+                            .arg(quotedPath(input.path), qt_error_string(EACCES)));
+        }
+        const qint64 size = info.size();
+        m_bytesDone += size;
+        if (m_options.progress)
+            m_options.progress(m_bytesDone, m_totalBytes);
+        return m_files.write(Source, m_format->opener(input.identifier, info.absoluteFilePath(), size))
+            && m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, size));
     }
 
     bool cancelled()
@@ -128,7 +162,7 @@ private:
     }
 
     OutputSet m_files;
-    ArrayFormat m_format;
+    std::unique_ptr<SourceFormat> m_format;
     const ConversionOptions &m_options;
     const qint64 m_totalBytes;
     qint64 m_bytesDone = 0;

@@ -34,8 +34,24 @@
 bool convertFiles(const QStringList &inputs, const QString &outputPath,
                   QString *errorString = nullptr);
 
+// How the source defines the arrays; the header is the same for all.
+enum class OutputFormat {
+    // A braced list of "0xHH," literals: any C or C++ compiler, but every
+    // byte is a token, so large files compile slowly.
+    Array,
+    // String literals in adjacent pieces: 10 and more times faster to
+    // compile; GCC, Clang and MSVC 2022 or later.
+    String,
+    // Assembly that includes the file when the source is compiled: next to
+    // no compile time; GCC and Clang with a GNU-style front end only. The
+    // source names the inputs by absolute path and reads them then.
+    Incbin,
+};
+
 struct ConversionOptions
 {
+    OutputFormat format = OutputFormat::Array;
+
     // When set, a dependency file in the form Make and Ninja read
     // ("<output>: <input>..."), written and replaced together with the
     // output and its header. Runs with paths that Make and Ninja cannot both

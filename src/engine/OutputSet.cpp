@@ -121,8 +121,10 @@ bool OutputSet::open()
         }
     }
     for (const auto &file : m_files) {
+        // Buffered: many small inputs would otherwise cost several writes
+        // each; large chunks still go straight through.
         errno = 0;
-        if (!file->save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        if (!file->save.open(QIODevice::WriteOnly))
             return writeFailed(*file, errno);
         file->target = resolvedPath(file->path);
     }
@@ -149,6 +151,9 @@ bool OutputSet::commit()
 bool OutputSet::syncAll()
 {
     for (const auto &file : m_files) {
+        errno = 0;
+        if (!file->save.flush())
+            return writeFailed(*file, errno);
         const int error = syncToDisk(int(file->save.handle()));
         if (error != 0)
             return writeFailed(*file, error);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "SourceFormat.h"
+
+// The incbin format: the source holds top-level assembly that places each
+// file's bytes, read by the assembler when the source is compiled, then a
+// zero byte, in read-only data under the array's C name. Generating needs
+// only the files' sizes; compiling costs next to nothing. For GCC and Clang
+// with a GNU-style front end, on ELF, Mach-O and MinGW/Cygwin COFF targets;
+// MSVC and clang-cl stop with an #error naming the formats they take.
+class IncbinFormat : public SourceFormat
+{
+public:
+    QByteArray prologue() const override;
+    bool readsBytes() const override { return false; }
+    QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
+    char *format(const uchar *bytes, qint64 count, char *out) override;
+    qint64 formattedCapacity(qint64 count) const override;
+    QByteArray closer() override;
+};

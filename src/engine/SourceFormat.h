@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Converter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// One way of writing the arrays' definitions into the generated source. The
+// header is the same for every format. The conversion asks the format for
+// the text before an array, feeds it the input's bytes in whole chunks, and
+// asks for the text after it; a format that needs no bytes (incbin) gets
+// only the input's path and size.
+class SourceFormat
+{
+public:
+    virtual ~SourceFormat() = default;
+
+    // Text at the top of the source, before the first array.
+    virtual QByteArray prologue() const { return {}; }
+
+    // Whether format() is to be fed the input's bytes.
+    virtual bool readsBytes() const { return true; }
+
+    // The definition of one array up to its first byte. inputPath is the
+    // input's absolute path and size its length in bytes.
+    virtual QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) = 0;
+
+    // Formats count bytes of the current array into out and returns the end
+    // of what it wrote. out needs room for formattedCapacity(count) bytes.
+    virtual char *format(const uchar *bytes, qint64 count, char *out) = 0;
+    virtual qint64 formattedCapacity(qint64 count) const = 0;
+
+    // The zero byte and the end of the definition; the next format() call
+    // starts a new array.
+    virtual QByteArray closer() = 0;
+};
+
+// cppOutput: whether the source is compiled as C++ (isCppOutput()).
+std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput);
+
+// How an array opens: extern "C" in C++, so it links with the header's
+// declarations on every ABI; the plain form in C.
+QByteArray arrayDeclarator(const QString &identifier, bool cppOutput);
