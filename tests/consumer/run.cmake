@@ -30,34 +30,59 @@ file(WRITE "${assets}/greeting.txt" "first greeting")
 file(COPY "${MAROVEX_SOURCE_DIR}/resources/icon/hicolor/16x16/apps/marovex.png" DESTINATION "${assets}")
 file(RENAME "${assets}/marovex.png" "${assets}/icon.png")
 
-run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
-    -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}")
-run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
-if(NOT output MATCHES "Embedding")
-    message(FATAL_ERROR "the first build did not generate the arrays:\n${output}")
-endif()
+# Every format, and auto, which picks incbin for GCC and Clang.
+foreach(format auto array string incbin)
+    set(build "${WORK_DIR}/build-${format}")
+    set(expected ${format})
+    if(format STREQUAL "auto")
+        set(expected "(incbin|string|array)")
+    endif()
+    file(WRITE "${assets}/greeting.txt" "first greeting")
 
-find_program(consumer consumer PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH)
-run("${consumer}")
-if(NOT output MATCHES "embedded: first greeting")
-    message(FATAL_ERROR "unexpected output of the first build: ${output}")
-endif()
+    run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+        -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
+        -DEMBED_FORMAT=${format})
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(NOT output MATCHES "Embedding [^\n]*\\(${expected}\\)")
+        message(FATAL_ERROR "${format}: the first build did not generate the arrays:\n${output}")
+    endif()
+    if(format STREQUAL "auto")
+        string(REGEX MATCH "\\((incbin|string|array)\\)" chosen "${output}")
+        message(STATUS "FORMAT auto chose ${chosen}")
+    endif()
 
-# A build with nothing changed regenerates nothing.
-run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
-if(output MATCHES "Embedding")
-    message(FATAL_ERROR "an up-to-date build regenerated the arrays:\n${output}")
-endif()
+    unset(consumer)
+    find_program(consumer consumer PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH NO_CACHE)
+    run("${consumer}")
+    if(NOT output MATCHES "embedded: first greeting")
+        message(FATAL_ERROR "${format}: unexpected output of the first build: ${output}")
+    endif()
 
-# Let the file system clock move on, so the change is newer than the output.
-execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
-file(WRITE "${assets}/greeting.txt" "second, longer greeting")
-run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
-if(NOT output MATCHES "Embedding")
-    message(FATAL_ERROR "changing an embedded file did not regenerate the arrays:\n${output}")
+    # A build with nothing changed regenerates nothing.
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(output MATCHES "Embedding")
+        message(FATAL_ERROR "${format}: an up-to-date build regenerated the arrays:\n${output}")
+    endif()
+
+    # Let the file system clock move on, so the change is newer than the output.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+    file(WRITE "${assets}/greeting.txt" "second, longer greeting")
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(NOT output MATCHES "Embedding")
+        message(FATAL_ERROR "${format}: changing an embedded file did not regenerate the arrays:\n${output}")
+    endif()
+    run("${consumer}")
+    if(NOT output MATCHES "embedded: second, longer greeting")
+        message(FATAL_ERROR "${format}: the rebuilt program does not see the new bytes: ${output}")
+    endif()
+endforeach()
+
+# Two outputs that would share a header are refused when configuring.
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build-clash"
+        -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}" -DEMBED_CLASH=ON
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(result EQUAL 0 OR NOT out MATCHES "embedded/assets.c would write the header")
+    message(FATAL_ERROR "two outputs sharing a header were not refused:\n${out}")
 endif()
-run("${consumer}")
-if(NOT output MATCHES "embedded: second, longer greeting")
-    message(FATAL_ERROR "the rebuilt program does not see the new bytes: ${output}")
-endif()
-message(STATUS "consumer project: built, embedded and rebuilt on change")
+message(STATUS "consumer project: every format built, embedded and rebuilt on change")
