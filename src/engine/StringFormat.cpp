@@ -1,5 +1,6 @@
 #include "StringFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,25 +11,20 @@ constexpr qint64 kPieceLength = 4000;
 constexpr int kLongestEscape = 4;       // "\ooo"
 constexpr int kPieceBreakSize = 3;      // closing quote, line feed, opening quote
 
-// Each entry holds a byte's text padded to four characters, so a byte is
-// one 4-byte store and an advance by its length. Octal escapes always have
-// three digits, so a following digit can never extend them; "?" is escaped
-// so that no trigraph forms.
+// Each entry holds a byte's text in its first four characters and the
+// text's length in its last, so a byte is one 8-byte store and an advance
+// by that length; the next byte overwrites the rest. Octal escapes always
+// have three digits, so a following digit can never extend them; "?" is
+// escaped so that no trigraph forms.
 struct EscapeTable
 {
-    struct Entry
-    {
-        std::array<char, 4> text;
-        int length;
-    };
-    std::array<Entry, 256> entries{};
+    std::array<std::array<char, 8>, 256> entries{};
 
     EscapeTable()
     {
         for (int byte = 0; byte < 256; ++byte) {
-            Entry &entry = entries[byte];
-            entry.text = {char(byte), 0, 0, 0};
-            entry.length = 1;
+            std::array<char, 8> &entry = entries[byte];
+            entry = {char(byte), 0, 0, 0, 0, 0, 0, 1};
             const char *shortEscape = nullptr;
             switch (byte) {
             case '"': shortEscape = "\\\""; break;
@@ -44,11 +40,10 @@ struct EscapeTable
             default: break;
             }
             if (shortEscape) {
-                entry.text = {shortEscape[0], shortEscape[1], 0, 0};
-                entry.length = 2;
+                entry = {shortEscape[0], shortEscape[1], 0, 0, 0, 0, 0, 2};
             } else if (byte < 0x20 || byte >= 0x7F) {
-                entry.text = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)), char('0' + (byte & 7))};
-                entry.length = 4;
+                entry = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
+                         char('0' + (byte & 7)), 0, 0, 0, 4};
             }
         }
     }
@@ -84,26 +79,31 @@ QByteArray StringFormat::opener(const QString &identifier, const QString &, qint
 
 qint64 StringFormat::formattedCapacity(qint64 count) const
 {
-    return count * kLongestEscape + (count * kLongestEscape / kPieceLength + 1) * kPieceBreakSize;
+    return count * kLongestEscape + (count * kLongestEscape / (kPieceLength - kLongestEscape) + 1) * kPieceBreakSize
+        + 8;
 }
 
+// Within a piece, as many bytes as surely fit are formatted without a
+// check each; the piece ends once another escape might not fit.
 char *StringFormat::format(const uchar *bytes, qint64 count, char *out)
 {
     const auto &entries = escapeTable().entries;
     const uchar *end = bytes + count;
-    qint64 pieceLength = m_pieceLength;
     while (bytes < end) {
-        const EscapeTable::Entry &entry = entries[*bytes++];
-        std::memcpy(out, entry.text.data(), 4);
-        out += entry.length;
-        pieceLength += entry.length;
-        if (pieceLength >= kPieceLength) {
+        const qint64 fit = std::min<qint64>((kPieceLength - m_pieceLength) / kLongestEscape, end - bytes);
+        const char *pieceStart = out;
+        for (const uchar *stop = bytes + fit; bytes < stop; ++bytes) {
+            const std::array<char, 8> &entry = entries[*bytes];
+            std::memcpy(out, entry.data(), 8);
+            out += entry[7];
+        }
+        m_pieceLength += out - pieceStart;
+        if (kPieceLength - m_pieceLength < kLongestEscape) {
             std::memcpy(out, "\"\n\"", kPieceBreakSize);
             out += kPieceBreakSize;
-            pieceLength = 0;
+            m_pieceLength = 0;
         }
     }
-    m_pieceLength = pieceLength;
     return out;
 }
 
