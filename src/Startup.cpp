@@ -20,6 +20,15 @@ QString applicationName()
     return QStringLiteral("Marovex v0.2");
 }
 
+QString qtTranslationsFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 void prepareApplication(QApplication &app)
 {
     initResources();
@@ -31,7 +40,7 @@ void prepareApplication(QApplication &app)
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+                         QStringLiteral("_"), qtTranslationsFolder()))
         QApplication::installTranslator(translator);
     else
         delete translator;

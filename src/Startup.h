@@ -8,6 +8,9 @@ class QApplication;
 // The application name, which is also the main window's title.
 QString applicationName();
 
+// Where Qt's own translations are installed.
+QString qtTranslationsFolder();
+
 // Desktop integration, once the application object exists: the window icon
 // (from the icon theme when installed, else the copy built into the
 // program), the desktop file name that matches windows to marovex.desktop,

@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -308,7 +307,7 @@ void TestMainWindow::desktopIntegration()
     QVERIFY(m_window->windowIcon().availableSizes().contains(QSize(256, 256)));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("marovex"));
 
-    if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+    if (!QFile::exists(qtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's Chinese translation is not installed");
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }

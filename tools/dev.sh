@@ -3,18 +3,34 @@
 # Release and then starts the window (run) or runs every test (test).
 #   tools/dev.sh run | test | build
 #   tools/dev.sh install PACKAGE...   (only installs the given packages if missing)
-# The build goes to ./build, or to $MAROVEX_BUILD_DIR when that is set.
+#
+# Environment:
+#   MAROVEX_QT=6        build with Qt 6 instead of Qt 5 (into ./build-qt6)
+#   MAROVEX_SANITIZE=1  build with AddressSanitizer and UBSan, and run the
+#                       tests under them (into ./build-asan)
+#   MAROVEX_BUILD_DIR   build there instead
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${MAROVEX_BUILD_DIR:-$root/build}
 action=${1:-run}
+qt=${MAROVEX_QT:-5}
+sanitize=${MAROVEX_SANITIZE:-0}
+
+case "$qt" in
+    5) qt_packages=(qtbase5-dev qtbase5-dev-tools qttranslations5-l10n) ;;
+    6) qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n) ;;
+    *) echo "MAROVEX_QT must be 5 or 6" >&2; exit 2 ;;
+esac
+default_build_dir=$root/build
+[ "$qt" = 6 ] && default_build_dir=$root/build-qt6
+[ "$sanitize" = 1 ] && default_build_dir=$default_build_dir-asan
+[ "$sanitize" = 1 ] && [ "$qt" = 5 ] && default_build_dir=$root/build-asan
+build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
-    qtbase5-dev qtbase5-dev-tools       # Qt 5 Core, Gui, Widgets, Test, moc, uic
+    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic; Qt's own translations
     fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
-    qttranslations5-l10n                # Qt's own dialogs in Chinese, like the captions
 )
 # The tests also compile the generated code with Clang, and for the MSVC ABI
 # with clang-cl, whose symbols llvm-nm reads.
@@ -37,7 +53,13 @@ install_missing() {
 }
 
 build() {
-    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    local options=(-DCMAKE_BUILD_TYPE=Release -DMAROVEX_QT_MAJOR="$qt")
+    if [ "$sanitize" = 1 ]; then
+        local flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVEX_QT_MAJOR="$qt"
+                 "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags")
+    fi
+    cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}"
     cmake --build "$build_dir"
 }
 
@@ -51,6 +73,14 @@ case "$action" in
         install_missing "${packages[@]}" "${test_packages[@]}"
         build
         cd "$build_dir"
+        if [ "$sanitize" = 1 ]; then
+            # Leaks in the system's own libraries (fontconfig, X11) are not ours.
+            # Full stacks, so the suppressions can name where a leak comes from.
+            export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+            export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
+            export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+            export MAROVEX_SANITIZED=1
+        fi
         ctest --output-on-failure -j "$(nproc)"
         ;;
     build)

@@ -42,6 +42,12 @@ foreach(format auto array string incbin)
     run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
         -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
         -DEMBED_FORMAT=${format})
+    # marovexc is a program the consumer only runs: the package must not
+    # bring Qt into the consumer's build.
+    file(STRINGS "${build}/CMakeCache.txt" qt_entries REGEX "^Qt[0-9]*(Core)?_DIR")
+    if(qt_entries)
+        message(FATAL_ERROR "find_package(Marovex) pulled Qt into the consumer: ${qt_entries}")
+    endif()
     run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
     if(NOT output MATCHES "Embedding [^\n]*\\(${expected}\\)")
         message(FATAL_ERROR "${format}: the first build did not generate the arrays:\n${output}")
