@@ -3,7 +3,10 @@
 // Small file helpers shared by the tests.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QString>
 #include <QtTest>
@@ -32,4 +35,27 @@ inline QByteArray randomBytes(int count, quint32 seed)
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
+}
+
+// Every entry of a folder, hidden ones included, with what it holds, so a
+// test sees any file that was changed, added, removed or replaced by one of
+// another kind (a link, a folder, a FIFO or device).
+inline QMap<QString, QByteArray> snapshot(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    const QFileInfoList infos =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &info : infos) {
+        QByteArray content;
+        if (info.isSymLink())
+            content = "-> " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            content = "<folder>";
+        else if (info.isFile())
+            content = readFile(info.filePath());
+        else
+            content = "<special>";
+        entries.insert(info.fileName(), content);
+    }
+    return entries;
 }

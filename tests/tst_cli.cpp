@@ -60,22 +60,6 @@ Run marovexcFromShell(const QString &dir, const QString &script)
     return finished(process);
 }
 
-// Every entry of a folder, hidden ones included, with what it holds, so a
-// test sees any file that was changed, added or replaced by another kind.
-QMap<QString, QByteArray> snapshot(const QString &path)
-{
-    QMap<QString, QByteArray> entries;
-    const QDir dir(path);
-    for (const QFileInfo &info :
-         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (info.isFile())
-            entries.insert(info.fileName(), readFile(info.filePath()));
-        else
-            entries.insert(info.fileName(), info.isDir() ? "<folder>" : "<special>");
-    }
-    return entries;
-}
-
 struct Pair
 {
     QStringList declared;

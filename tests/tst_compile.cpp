@@ -74,6 +74,17 @@ QString run(const QString &dir, const QString &program, const QStringList &argum
     return {};
 }
 
+// Runs each step in turn; returns the first failure, or an empty string.
+QString runAll(const QString &dir, const QList<QPair<QString, QStringList>> &steps)
+{
+    for (const auto &step : steps) {
+        const QString failure = run(dir, step.first, step.second);
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
 QString findProgram(const QStringList &names)
 {
     for (const QString &name : names) {
@@ -247,10 +258,8 @@ void TestCompile::roundTrip()
         steps << qMakePair(outputCompiler, outputFlags + QStringList{sizes, "-o", "sizes"})
               << qMakePair(dir.filePath(QStringLiteral("sizes")), QStringList());
     }
-    for (const auto &step : steps) {
-        const QString failure = run(dir.path(), step.first, step.second);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
+    const QString failure = runAll(dir.path(), steps);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // Position-independent code in a shared library takes the assembler's
@@ -285,10 +294,8 @@ void TestCompile::incbinInSharedLibrary()
         {compilerPath, {"-Wall", "-Werror", "main.c", "-L.", "-lres", "-Wl,-rpath,$ORIGIN", "-o", "check"}},
         {QDir(folder).filePath(QStringLiteral("check")), {}},
     };
-    for (const auto &step : steps) {
-        const QString failure = run(folder, step.first, step.second);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
+    const QString failure = runAll(folder, steps);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestCompile::msvcAbiLinkage_data()

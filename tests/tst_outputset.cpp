@@ -10,17 +10,6 @@
 
 namespace {
 
-QMap<QString, QByteArray> snapshot(const QString &path)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QFileInfo &info : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        entries.insert(info.fileName(),
-                       info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
-                                        : info.isDir() ? QByteArray("<folder>") : readFile(info.filePath()));
-    }
-    return entries;
-}
-
 // Stands a non-empty folder where a file was, so that replacing it fails
 // whoever runs the test (root included).
 void blockWithFolder(const QString &path)
