@@ -290,7 +290,8 @@ void TestCli::headerOfAnotherUserLeavesBothFiles()
     if (::geteuid() != 0 || runuser.isEmpty())
         QSKIP("needs root and runuser");
 
-    QTemporaryDir shared(QStringLiteral("/tmp/marovex-sticky-XXXXXX"));
+    // Under the system temporary folder, which the other user can reach.
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/marovex-sticky-XXXXXX"));
     QVERIFY(shared.isValid());
     const QString dir = shared.path();
     QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
