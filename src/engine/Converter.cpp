@@ -62,8 +62,7 @@ public:
     {
         if (!m_files.open() || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
             return false;
-        const QByteArray prologue = m_format->prologue();
-        if (!inputs.isEmpty() && !prologue.isEmpty() && !m_files.write(Source, prologue))
+        if (!inputs.isEmpty() && !m_files.write(Source, m_format->prologue()))
             return false;
 
         if (m_format->readsBytes()) {

@@ -176,7 +176,7 @@ bool OutputSet::replaceAll()
     }
 
     bool replaced = true;
-    for (size_t i = 0; i < m_files.size() && replaced; ++i) {
+    for (size_t i = 0; i < m_files.size(); ++i) {
         File &file = *m_files[i];
         const bool last = i + 1 == m_files.size();
         if (!last && !keepPrevious(file)) {
