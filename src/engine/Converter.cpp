@@ -112,9 +112,7 @@ private:
             const char *end = m_format->format(m_input.get(), got, m_formatted.get());
             if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
                 return false;
-            m_bytesDone += got;
-            if (m_options.progress)
-                m_options.progress(m_bytesDone, m_totalBytes);
+            reportProgress(got);
             if (cancelled())
                 return false;
         }
@@ -139,11 +137,16 @@ private:
                             .arg(quotedPath(input.path), qt_error_string(EACCES)));
         }
         const qint64 size = info.size();
-        m_bytesDone += size;
-        if (m_options.progress)
-            m_options.progress(m_bytesDone, m_totalBytes);
+        reportProgress(size);
         return m_files.write(Source, m_format->opener(input.identifier, info.absoluteFilePath(), size))
             && m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, size));
+    }
+
+    void reportProgress(qint64 bytes)
+    {
+        m_bytesDone += bytes;
+        if (m_options.progress)
+            m_options.progress(m_bytesDone, m_totalBytes);
     }
 
     bool cancelled()

@@ -33,7 +33,6 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
             out += c;
             continue;
         }
-        const bool afterBackslash = backslashes > 0;
         const int precedingBackslashes = backslashes;
         backslashes = 0;
 
@@ -43,7 +42,7 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
         } else if (c == QLatin1Char('$')) {
             out += QLatin1String("$$");
         } else if (c == QLatin1Char('#') || c == QLatin1Char(':')) {
-            if (afterBackslash) {
+            if (precedingBackslashes > 0) {
                 *problem = QStringLiteral("it holds '\\%1'").arg(c);
                 return false;
             }
