@@ -1,14 +1,15 @@
 #include "Converter.h"
+#include "FolderLock.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -114,6 +115,11 @@ private slots:
     void depfile();
     void concurrentRunsKeepPairsTogether();
     void runWaitsForTheLock();
+    void filesNamedLikeALockAreTheUsers_data();
+    void filesNamedLikeALockAreTheUsers();
+    void longOutputNamesWorkOnEveryRun_data();
+    void longOutputNamesWorkOnEveryRun();
+    void killedRunsLeaveNothingBehind();
     void helpAndVersion();
 
 private:
@@ -353,7 +359,8 @@ void TestCli::concurrentRunsKeepPairsTogether()
         QCOMPARE(pair.defined, pair.declared);
         QCOMPARE(pair.literals.first(), pair.lengths.first() + 1);
     }
-    const QStringList left = QDir(m_dir->path()).entryList({QStringLiteral("res.*")}, QDir::Files | QDir::Hidden);
+    const QStringList left = QDir(m_dir->path()).entryList({QStringLiteral("res*"), QStringLiteral(".*")},
+                                                            QDir::Files | QDir::Hidden);
     QCOMPARE(left, (QStringList{"res.c", "res.h"}));
 }
 
@@ -361,8 +368,8 @@ void TestCli::concurrentRunsKeepPairsTogether()
 // replace anything; it finishes as soon as the lock is free.
 void TestCli::runWaitsForTheLock()
 {
-    QLockFile lock(m_dir->filePath(QStringLiteral("res.c.lock")));
-    QVERIFY(lock.tryLock(0));
+    FolderLock lock;
+    QCOMPARE(lock.lock(m_dir->path(), 0), FolderLock::Locked);
 
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
@@ -375,7 +382,90 @@ void TestCli::runWaitsForTheLock()
     const Run run = finished(process);
     QCOMPARE(run.exitCode, 0);
     QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("#define _logo_png_length 10\n"));
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.c.lock"))));
+}
+
+// A file that happens to be called "<output>.lock" is the user's: it is
+// never deleted, replaced or waited on, old or new.
+void TestCli::filesNamedLikeALockAreTheUsers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("ageSeconds");
+
+    QTest::newRow("old file beside the output") << QStringList{"-o", "res.c", "logo.png"} << 120;
+    QTest::newRow("new file beside the output") << QStringList{"-o", "res.c", "logo.png"} << 0;
+    QTest::newRow("the input") << QStringList{"-o", "res.c", "res.c.lock"} << 120;
+}
+
+void TestCli::filesNamedLikeALockAreTheUsers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, ageSeconds);
+
+    const QString userFile = m_dir->filePath(QStringLiteral("res.c.lock"));
+    writeFile(userFile, "precious\n");
+    {
+        QFile file(userFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime));
+    }
+    const Run run = marovexc(m_dir->path(), arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(readFile(userFile), QByteArray("precious\n"));
+}
+
+// Any name the file system takes, up to 255 bytes, works on the first run
+// and on every later one, with no name left beside it.
+void TestCli::longOutputNamesWorkOnEveryRun_data()
+{
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("238") << 238;
+    QTest::newRow("250") << 250;
+    QTest::newRow("255") << 255;
+}
+
+void TestCli::longOutputNamesWorkOnEveryRun()
+{
+    QFETCH(int, length);
+
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir(QStringLiteral("long")));
+    const QString output = QStringLiteral("long/") + QString(length - 2, QLatin1Char('o')) + QStringLiteral(".c");
+    for (int run = 0; run < 3; ++run) {
+        const Run result = marovexc(m_dir->path(), {"-o", output, "--format", run == 1 ? "string" : "array", "logo.png"});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    }
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("long"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    QVERIFY(readFile(m_dir->filePath(output)).startsWith("const unsigned char _logo_png[]"));
+}
+
+// A run killed at any moment leaves no lock file and no temporary file, and
+// the previous pair intact until the new one replaces it.
+void TestCli::killedRunsLeaveNothingBehind()
+{
+    writeFile(m_dir->filePath(QStringLiteral("big.bin")), randomBytes(8 * 1024 * 1024, 7));
+    QVERIFY(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode == 0);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    for (int delayMs = 0; delayMs < 200; delayMs += 10) {
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "big.bin"});
+        QVERIFY(process.waitForStarted());
+        QThread::msleep(ulong(delayMs));
+        process.kill();
+        process.waitForFinished();
+        if (process.exitStatus() == QProcess::NormalExit)
+            break; // finished before the kill: later delays show nothing new
+        const QMap<QString, QByteArray> after = snapshot(m_dir->path());
+        QCOMPARE(after.keys(), before.keys());
+        if (after != before) {
+            // Killed after the replacement, before it could exit.
+            QVERIFY(after.value(QStringLiteral("res.h")).contains("#define _big_bin_length 8388608\n"));
+            break;
+        }
+    }
 }
 
 void TestCli::helpAndVersion()

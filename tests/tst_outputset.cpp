@@ -1,12 +1,15 @@
+#include "FolderLock.h"
 #include "OutputSet.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -35,6 +38,10 @@ private slots:
     void failedReplacementPutsEarlierFilesBack();
     void uncommittedSetLeavesNothing();
     void heldLockFailsWithReason();
+    void cancelWhileWaitingForTheLock();
+    void identicalFileIsLeftUntouched_data();
+    void identicalFileIsLeftUntouched();
+    void lockGivesTheSystemsReason();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -129,11 +136,14 @@ void TestOutputSet::uncommittedSetLeavesNothing()
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 
+// The lock is the system's own, on the folder: no file is created for it,
+// and a file named like the old lock file is the user's like any other.
 void TestOutputSet::heldLockFailsWithReason()
 {
-    QLockFile lock(m_paths.at(0) + QStringLiteral(".lock"));
-    QVERIFY(lock.tryLock(0));
+    FolderLock other;
+    QCOMPARE(other.lock(m_dir->path(), 0), FolderLock::Locked);
     writeFile(m_paths.at(0), "old source");
+    writeFile(m_paths.at(0) + QStringLiteral(".lock"), "the user's own file");
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
     OutputSet set(m_paths);
@@ -141,9 +151,85 @@ void TestOutputSet::heldLockFailsWithReason()
     QVERIFY(set.open());
     QVERIFY(set.write(0, "new"));
     QVERIFY(!set.commit());
-    QCOMPARE(set.errorString(), QStringLiteral("Cannot lock \"%1.lock\": another run on the same output still holds it")
-                                    .arg(QDir::toNativeSeparators(m_paths.at(0))));
+    QCOMPARE(set.errorString(), QStringLiteral("Cannot lock \"%1\": another run writing to this folder still holds it")
+                                    .arg(QDir::toNativeSeparators(m_dir->path())));
     QCOMPARE(snapshot(m_dir->path()), before);
+
+    other.unlock();
+    OutputSet next(m_paths);
+    QVERIFY(next.open());
+    QVERIFY(next.write(0, "new"));
+    QVERIFY2(next.commit(), qPrintable(next.errorString()));
+    QCOMPARE(readFile(m_paths.at(0) + QStringLiteral(".lock")), QByteArray("the user's own file"));
+}
+
+void TestOutputSet::cancelWhileWaitingForTheLock()
+{
+    FolderLock other;
+    QCOMPARE(other.lock(m_dir->path(), 0), FolderLock::Locked);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    std::atomic<bool> cancel{false};
+    bool replacing = false;
+    OutputSet set(m_paths);
+    set.setCancel(&cancel);
+    set.setReplacingHook([&replacing] { replacing = true; });
+    QVERIFY(set.open());
+    QVERIFY(set.write(0, "new"));
+    // Cancelled from elsewhere while commit() waits for the lock.
+    QTimer::singleShot(100, [&cancel] { cancel = true; });
+    bool committed = true;
+    QScopedPointer<QThread> waiter(QThread::create([&] { committed = set.commit(); }));
+    waiter->start();
+    QTRY_VERIFY(waiter->isFinished());
+    QVERIFY(!committed);
+    QCOMPARE(set.errorString(), QStringLiteral("Cancelled"));
+    QVERIFY(!replacing);
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestOutputSet::identicalFileIsLeftUntouched_data()
+{
+    QTest::addColumn<QByteArray>("previous");
+    QTest::addColumn<bool>("untouched");
+
+    QTest::newRow("same bytes") << QByteArray("header") << true;
+    QTest::newRow("same size, other bytes") << QByteArray("HEADER") << false;
+    QTest::newRow("longer") << QByteArray("header\n") << false;
+}
+
+void TestOutputSet::identicalFileIsLeftUntouched()
+{
+    QFETCH(QByteArray, previous);
+    QFETCH(bool, untouched);
+
+    const QStringList paths = m_paths.mid(0, 2);
+    writeFile(paths.at(1), previous);
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    {
+        QFile header(paths.at(1));
+        QVERIFY(header.open(QIODevice::ReadWrite));
+        QVERIFY(header.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+
+    OutputSet set(paths);
+    set.keepWhenIdentical(1);
+    QVERIFY(set.open());
+    QVERIFY(set.write(0, "source"));
+    QVERIFY(set.write(1, "header"));
+    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+    QCOMPARE(readFile(paths.at(0)), QByteArray("source"));
+    QCOMPARE(readFile(paths.at(1)), QByteArray("header"));
+    QCOMPARE(QFileInfo(paths.at(1)).lastModified() == past, untouched);
+}
+
+void TestOutputSet::lockGivesTheSystemsReason()
+{
+    const QString missing = m_dir->filePath(QStringLiteral("gone"));
+    FolderLock lock;
+    QCOMPARE(lock.lock(missing, 30000), FolderLock::Failed);
+    QCOMPARE(lock.errorString(), QStringLiteral("Cannot lock \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(missing), qt_error_string(ENOENT)));
 }
 
 QTEST_GUILESS_MAIN(TestOutputSet)

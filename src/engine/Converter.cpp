@@ -56,6 +56,10 @@ public:
         , m_options(options)
         , m_totalBytes(totalBytes)
     {
+        m_files.setCancel(options.cancel);
+        m_files.setReplacingHook(options.replacing);
+        // Whatever includes the header is rebuilt only when it changes.
+        m_files.keepWhenIdentical(Header);
     }
 
     bool run(const QVector<Input> &inputs, const QByteArray &depfileRule)

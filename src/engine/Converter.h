@@ -17,9 +17,11 @@
 // synced. On any failure the function returns false, neither file is created
 // or changed, and errorString (when given) receives a one-line reason naming
 // the file concerned, in the system's words. Runs on the same output follow
-// each other (a lock file "<output>.lock" beside it while the files are
-// replaced), so the source and its header always come from the same run. An
-// output or header path that exists and is not a regular file is refused. Runs that would overwrite their own inputs, or whose header is
+// each other (the system's lock on the output's folder while the files are
+// replaced), so the source and its header always come from the same run. A
+// header that already holds exactly the new bytes is left untouched, so what
+// includes it is not rebuilt. An output or header path that exists and is
+// not a regular file is refused. Runs that would overwrite their own inputs, or whose header is
 // the output itself, names holding control characters, and two different
 // files that would get the same identifier (or one that is another's
 // "<identifier>_length"), are refused before anything is touched. The same
@@ -63,9 +65,15 @@ struct ConversionOptions
     // with the bytes read so far and the size of all inputs together.
     std::function<void(qint64 done, qint64 total)> progress;
 
-    // When set, checked between chunks: once it is true the run stops,
-    // writes nothing and returns false with the reason "Cancelled".
+    // When set, checked between chunks, while the files are synced and while
+    // waiting for another run's lock: once it is true the run stops, writes
+    // nothing and returns false with the reason "Cancelled".
     const std::atomic<bool> *cancel = nullptr;
+
+    // When set, called on the converting thread just before the first file
+    // is replaced. From then on cancel has no effect; the run ends within
+    // moments.
+    std::function<void()> replacing;
 };
 
 // The same, with options.

@@ -1,21 +1,20 @@
 #include "OutputSet.h"
 
 #include "FilePaths.h"
+#include "FolderLock.h"
+#include "StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
+#include <qt_windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,40 +25,7 @@ namespace {
 // How much written data may be pending before its write-back to disk is
 // started; see OutputSet::startWriteBack().
 constexpr qint64 kWriteBackWindow = qint64(16) << 20;
-
-std::filesystem::path fsPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// QSaveFile writes through symbolic links to the file they point at, so
-// that file is the one to keep and to restore.
-QString resolvedPath(const QString &path)
-{
-    QFileInfo info(path);
-    QString resolved = path;
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) {
-        resolved = info.symLinkTarget();
-        info.setFile(resolved);
-    }
-    return resolved;
-}
-
-// Returns 0 or the system's error code.
-int syncToDisk(int handle)
-{
-#if defined(Q_OS_WIN)
-    return _commit(handle) == 0 ? 0 : errno;
-#elif defined(Q_OS_LINUX)
-    return ::fdatasync(handle) == 0 ? 0 : errno;
-#else
-    return ::fsync(handle) == 0 ? 0 : errno;
-#endif
-}
+constexpr qint64 kRestoreChunk = qint64(1) << 20;
 
 // A crash or power cut after the renames must not lose the new names.
 // Windows has no such call for folders and makes renames durable itself.
@@ -68,11 +34,35 @@ void syncFolder(const QString &folder)
 #ifdef Q_OS_WIN
     Q_UNUSED(folder)
 #else
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
         ::fsync(handle);
         ::close(handle);
     }
+#endif
+}
+
+// The content about to be replaced stays readable through this handle after
+// its name has gone to the new file, so it can be put back without a second
+// name in the folder. Windows lets a file be replaced while it is open only
+// when every handle to it allows deleting.
+bool openPrevious(const QString &path, QFile *file)
+{
+#ifdef Q_OS_WIN
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    file->setFileName(path);
+    return file->open(QIODevice::ReadOnly);
 #endif
 }
 
@@ -81,16 +71,17 @@ void syncFolder(const QString &folder)
 struct OutputSet::File
 {
     explicit File(const QString &path)
-        : path(path)
-        , save(path)
+        : staged(path)
     {
     }
 
-    QString path;
-    QSaveFile save;
-    QString target;   // where QSaveFile puts the new content
-    QString previous; // a second name for the replaced content, while needed
+    StagedFile staged;
+    QFile previous; // open while the replaced content may have to be put back
+    bool hadPrevious = false;
     bool replaced = false;
+    bool keepWhenIdentical = false;
+    bool unchanged = false;
+    QByteArray content; // only for a file kept when identical
     qint64 written = 0;
     qint64 writeBackStart = 0;
 };
@@ -101,42 +92,38 @@ OutputSet::OutputSet(const QStringList &paths)
         m_files.push_back(std::make_unique<File>(path));
 }
 
-OutputSet::~OutputSet()
-{
-    for (const auto &file : m_files) {
-        if (!file->previous.isEmpty())
-            QFile::remove(file->previous);
-    }
-}
+OutputSet::~OutputSet() = default;
 
 bool OutputSet::open()
 {
     for (const auto &file : m_files) {
-        const QFileInfo info(file->path);
+        const QFileInfo info(file->staged.path());
         if (info.exists() && !info.isFile()) {
             return fail(QStringLiteral("Cannot write %1: %2")
-                            .arg(quotedPath(file->path),
+                            .arg(quotedPath(file->staged.path()),
                                  info.isDir() ? QStringLiteral("it is a folder")
                                               : QStringLiteral("it is not a regular file")));
         }
     }
     for (const auto &file : m_files) {
-        // Buffered: many small inputs would otherwise cost several writes
-        // each; large chunks still go straight through.
-        errno = 0;
-        if (!file->save.open(QIODevice::WriteOnly))
-            return writeFailed(*file, errno);
-        file->target = resolvedPath(file->path);
+        if (!file->staged.open())
+            return writeFailed(*file);
     }
     return true;
+}
+
+void OutputSet::keepWhenIdentical(int index)
+{
+    m_files.at(size_t(index))->keepWhenIdentical = true;
 }
 
 bool OutputSet::write(int index, const char *data, qint64 size)
 {
     File &file = *m_files.at(size_t(index));
-    errno = 0;
-    if (file.save.write(data, size) != size)
-        return writeFailed(file, errno);
+    if (!file.staged.write(data, size))
+        return writeFailed(file);
+    if (file.keepWhenIdentical)
+        file.content.append(data, int(size));
     startWriteBack(file, size);
     return true;
 }
@@ -151,12 +138,10 @@ bool OutputSet::commit()
 bool OutputSet::syncAll()
 {
     for (const auto &file : m_files) {
-        errno = 0;
-        if (!file->save.flush())
-            return writeFailed(*file, errno);
-        const int error = syncToDisk(int(file->save.handle()));
-        if (error != 0)
-            return writeFailed(*file, error);
+        if (cancelled())
+            return false;
+        if (!file->staged.sync())
+            return writeFailed(*file);
     }
     return true;
 }
@@ -166,91 +151,105 @@ bool OutputSet::replaceAll()
     if (m_files.empty())
         return true;
 
-    const QString lockPath = m_files.front()->path + QLatin1String(".lock");
-    QLockFile lock(lockPath);
-    if (!lock.tryLock(m_lockTimeoutMs)) {
-        const QString why = lock.error() == QLockFile::LockFailedError
-            ? QStringLiteral("another run on the same output still holds it")
-            : QStringLiteral("the lock file cannot be created");
-        return fail(QStringLiteral("Cannot lock %1: %2").arg(quotedPath(lockPath), why));
+    FolderLock lock;
+    switch (lock.lock(QFileInfo(m_files.front()->staged.path()).absolutePath(), m_lockTimeoutMs, m_cancel)) {
+    case FolderLock::Locked:
+        break;
+    case FolderLock::Cancelled:
+        return fail(QStringLiteral("Cancelled"));
+    case FolderLock::Failed:
+        return fail(lock.errorString());
     }
 
+    skipIdenticalFiles();
+    std::vector<File *> pending;
+    for (const auto &file : m_files) {
+        if (!file->unchanged)
+            pending.push_back(file.get());
+    }
+    for (size_t i = 0; i + 1 < pending.size(); ++i) {
+        if (!keepPrevious(*pending[i]))
+            return false;
+    }
+    if (cancelled())
+        return false;
+    if (m_replacing)
+        m_replacing();
+
     bool replaced = true;
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        File &file = *m_files[i];
-        const bool last = i + 1 == m_files.size();
-        if (!last && !keepPrevious(file)) {
-            replaced = false;
+    for (File *file : pending) {
+        if (!file->staged.commit()) {
+            replaced = writeFailed(*file);
             break;
         }
-        errno = 0;
-        if (!file.save.commit()) {
-            replaced = writeFailed(file, errno);
-            break;
-        }
-        file.replaced = true;
+        file->replaced = true;
     }
     if (!replaced) {
-        for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
             if ((*it)->replaced)
                 restore(**it);
         }
-    }
-    for (const auto &file : m_files) {
-        if (!file->previous.isEmpty() && QFile::remove(file->previous))
-            file->previous.clear();
     }
     syncFolders();
     return replaced;
 }
 
-// Gives the content about to be replaced a second name, so it can be put
-// back. A hard link costs nothing; where the file system has none, a copy.
+void OutputSet::skipIdenticalFiles()
+{
+    for (const auto &file : m_files) {
+        if (!file->keepWhenIdentical)
+            continue;
+        QFile existing(file->staged.target());
+        file->unchanged = existing.size() == file->content.size() && existing.open(QIODevice::ReadOnly)
+            && existing.readAll() == file->content;
+    }
+}
+
 bool OutputSet::keepPrevious(File &file)
 {
-    if (!QFileInfo::exists(file.target))
+    if (!QFileInfo::exists(file.staged.target()))
         return true;
-    QString name;
-    do {
-        name = file.target
-            + QStringLiteral(".previous-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(name));
-
-    std::error_code error;
-    std::filesystem::create_hard_link(fsPath(file.target), fsPath(name), error);
-    if (error && !QFile::copy(file.target, name)) {
+    if (!openPrevious(file.staged.target(), &file.previous)) {
         return fail(QStringLiteral("Cannot keep the previous %1 while it is replaced: %2")
-                        .arg(quotedPath(file.target), QString::fromLocal8Bit(error.message().c_str())));
+                        .arg(quotedPath(file.staged.target()), file.previous.errorString()));
     }
-    file.previous = name;
+    file.hadPrevious = true;
     return true;
 }
 
+// Puts the previous content back the way any new content goes in, so the
+// file is never seen half restored.
 void OutputSet::restore(File &file)
 {
-    std::error_code error;
-    if (file.previous.isEmpty()) {
-        std::filesystem::remove(fsPath(file.target), error);
+    QString reason;
+    if (!file.hadPrevious) {
+        QFile newFile(file.staged.target());
+        if (!newFile.remove())
+            reason = newFile.errorString();
     } else {
-        std::filesystem::rename(fsPath(file.previous), fsPath(file.target), error);
-        if (!error)
-            file.previous.clear();
-    }
-    if (error) {
-        m_error += QStringLiteral("; %1 could not be put back as it was: %2")
-                       .arg(quotedPath(file.target), QString::fromLocal8Bit(error.message().c_str()));
-        if (!file.previous.isEmpty()) {
-            m_error += QStringLiteral(" (its previous content is kept as %1)").arg(quotedPath(file.previous));
-            file.previous.clear();
+        StagedFile back(file.staged.path());
+        bool copied = back.open() && file.previous.seek(0);
+        QByteArray chunk;
+        while (copied && !file.previous.atEnd()) {
+            chunk = file.previous.read(kRestoreChunk);
+            copied = !chunk.isEmpty() && back.write(chunk.constData(), chunk.size());
         }
+        if (!copied || !back.sync() || !back.commit())
+            reason = back.errorString().isEmpty() ? file.previous.errorString() : back.errorString();
+    }
+    if (!reason.isEmpty()) {
+        m_error += QStringLiteral("; %1 could not be put back as it was: %2")
+                       .arg(quotedPath(file.staged.target()), reason);
     }
 }
 
 void OutputSet::syncFolders()
 {
     QSet<QString> folders;
-    for (const auto &file : m_files)
-        folders.insert(QFileInfo(file->target).absolutePath());
+    for (const auto &file : m_files) {
+        if (file->replaced)
+            folders.insert(QFileInfo(file->staged.target()).absolutePath());
+    }
     for (const QString &folder : std::as_const(folders))
         syncFolder(folder);
 }
@@ -263,13 +262,21 @@ void OutputSet::startWriteBack(File &file, qint64 written)
     file.written += written;
     if (file.written - file.writeBackStart < kWriteBackWindow)
         return;
-    ::sync_file_range(int(file.save.handle()), file.writeBackStart,
-                      file.written - file.writeBackStart, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(file.staged.handle(), file.writeBackStart, file.written - file.writeBackStart,
+                      SYNC_FILE_RANGE_WRITE);
     file.writeBackStart = file.written;
 #else
     Q_UNUSED(file)
     Q_UNUSED(written)
 #endif
+}
+
+bool OutputSet::cancelled()
+{
+    if (!m_cancel || !m_cancel->load())
+        return false;
+    fail(QStringLiteral("Cancelled"));
+    return true;
 }
 
 bool OutputSet::fail(const QString &reason)
@@ -279,11 +286,7 @@ bool OutputSet::fail(const QString &reason)
     return false;
 }
 
-// Qt sometimes reports "Unknown error" where the failing call set errno;
-// the system's own words are what the user needs.
-bool OutputSet::writeFailed(const File &file, int errorCode)
+bool OutputSet::writeFailed(const File &file)
 {
-    return fail(QStringLiteral("Cannot write %1: %2")
-                    .arg(quotedPath(file.path),
-                         errorCode != 0 ? qt_error_string(errorCode) : file.save.errorString()));
+    return fail(QStringLiteral("Cannot write %1: %2").arg(quotedPath(file.staged.path()), file.staged.errorString()));
 }

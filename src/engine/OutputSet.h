@@ -3,22 +3,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
-
-class QSaveFile;
 
 // The files one run writes (the source, its header and perhaps a dependency
 // file), replaced all together or not at all.
 //
-// Each file is written to a temporary file beside it. commit() syncs every
-// temporary file to disk, then, holding a lock beside the first file so
-// that runs on the same output follow each other, replaces the files one
-// after the other. If a replacement fails, the files already replaced get
-// their previous content back, so a failed run leaves all of them as they
-// were. Only a kill between two replacements, a window of microseconds, can
-// leave a mix. Until commit() succeeds, nothing outside the temporary files
-// changes, and destroying the set removes them.
+// Each file's new content is staged beside it (StagedFile). commit() syncs
+// every staged file to disk, then, holding the system's lock on the first
+// file's folder so that runs on the same output follow each other, replaces
+// the files one after the other. If a replacement fails, the files already
+// replaced get their previous content back, so a failed run leaves all of
+// them as they were. Only a kill between two replacements, a window of
+// microseconds, can leave a mix. Until commit() succeeds nothing outside the
+// staged files changes, and destroying the set discards them.
 //
 // Every step returns false on failure and keeps the first reason, naming
 // the file concerned and giving the system's own words.
@@ -29,17 +29,29 @@ public:
     ~OutputSet();
 
     // Refuses a path that exists and is not a regular file (a folder, a
-    // device, a FIFO), then opens the temporary files.
+    // device, a FIFO), then stages every file.
     bool open();
 
     bool write(int file, const char *data, qint64 size);
     bool write(int file, const QByteArray &bytes) { return write(file, bytes.constData(), bytes.size()); }
 
+    // The file is left untouched, its time included, when it already holds
+    // exactly what was written to it; meant for small files (the header),
+    // whose content is kept in memory.
+    void keepWhenIdentical(int file);
+
+    // commit() checks cancel until the first replacement and then stops with
+    // the reason "Cancelled", having changed nothing.
+    void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+    // Called once, just before the first file is replaced; from then on the
+    // run can no longer be cancelled, and it ends within moments.
+    void setReplacingHook(std::function<void()> hook) { m_replacing = std::move(hook); }
+
     bool commit();
 
     QString errorString() const { return m_error; }
 
-    // How long commit() waits for another run on the same output to finish
+    // How long commit() waits for another run in the same folder to finish
     // replacing its files; 30 seconds unless set.
     void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
 
@@ -48,14 +60,18 @@ private:
 
     bool syncAll();
     bool replaceAll();
+    void skipIdenticalFiles();
     bool keepPrevious(File &file);
     void restore(File &file);
     void syncFolders();
     void startWriteBack(File &file, qint64 written);
+    bool cancelled();
     bool fail(const QString &reason);
-    bool writeFailed(const File &file, int errorCode);
+    bool writeFailed(const File &file);
 
     std::vector<std::unique_ptr<File>> m_files;
     QString m_error;
     int m_lockTimeoutMs = 30000;
+    const std::atomic<bool> *m_cancel = nullptr;
+    std::function<void()> m_replacing;
 };
