@@ -160,6 +160,39 @@ QByteArray referrer()
     return unit + "    return total;\n}\n";
 }
 
+// FNV-1a over the bytes, the same in the test and in the checked program.
+quint64 fingerprint(const QByteArray &bytes)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : bytes)
+        hash = (hash ^ uchar(byte)) * 1099511628211ULL;
+    return hash;
+}
+
+// A program that prints each array's length, fingerprint and trailing byte,
+// one line each; for targets whose file names the checker cannot open.
+QByteArray summaryProgram()
+{
+    QByteArray program = "#include <stdio.h>\n#include \"res.h\"\n\n"
+                         "static void summary(const unsigned char *bytes, unsigned long long length)\n{\n"
+                         "    unsigned long long hash = 14695981039346656037ULL, i;\n"
+                         "    for (i = 0; i < length; ++i)\n"
+                         "        hash = (hash ^ bytes[i]) * 1099511628211ULL;\n"
+                         "    printf(\"%llu %llu %d\\n\", length, hash, bytes[length]);\n}\n\n"
+                         "int main(void)\n{\n";
+    for (const Asset &asset : assets())
+        program += "    summary(" + asset.identifier + ", " + asset.identifier + "_length);\n";
+    return program + "    return 0;\n}\n";
+}
+
+QByteArray expectedSummary()
+{
+    QByteArray lines;
+    for (const Asset &asset : assets())
+        lines += QByteArray::number(asset.bytes.size()) + ' ' + QByteArray::number(fingerprint(asset.bytes)) + " 0\n";
+    return lines;
+}
+
 QSet<QByteArray> symbols(const QByteArray &nmOutput)
 {
     QSet<QByteArray> names;
@@ -190,6 +223,12 @@ private slots:
     void msvcAbiLinkage_data();
     void msvcAbiLinkage();
     void incbinRefusesMsvc();
+    void incbinReadsTheMeasuredFile_data();
+    void incbinReadsTheMeasuredFile();
+    void incbinDropsUnusedArrays_data();
+    void incbinDropsUnusedArrays();
+    void incbinBuildsWithMinGW_data();
+    void incbinBuildsWithMinGW();
 };
 
 void TestCompile::roundTrip_data()
@@ -371,6 +410,152 @@ void TestCompile::incbinRefusesMsvc()
     const QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "res.c"});
     QVERIFY(!failure.isEmpty());
     QVERIFY2(failure.contains(QLatin1String("--format string")), qPrintable(failure));
+}
+
+// The assembler reads the very file that was measured, whatever its path
+// holds: a symbolic link followed by "..", or line feeds in a folder's name.
+void TestCompile::incbinReadsTheMeasuredFile_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("measured");
+
+    for (const char *compiler : {"cc", "clang"}) {
+        QTest::addRow("%s, link then ..", compiler) << compiler << "w/link/../f.bin" << "o/f.bin";
+        QTest::addRow("%s, line feeds in a folder", compiler)
+            << compiler << "d\n.byte 0x41\nx/f.bin" << "d\n.byte 0x41\nx/f.bin";
+    }
+}
+
+void TestCompile::incbinReadsTheMeasuredFile()
+{
+    QFETCH(QString, compiler);
+    QFETCH(QString, input);
+    QFETCH(QString, measured);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    if (compilerPath.isEmpty())
+        QSKIP("this compiler is not installed");
+
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QDir dir(tree.path());
+    for (const char *folder : {"o/sub", "w", "d\n.byte 0x41\nx"})
+        QVERIFY(dir.mkpath(QString::fromUtf8(folder)));
+    writeFile(dir.filePath(QStringLiteral("o/f.bin")), "OTHER-FILE-CONTENT-LONGER");
+    writeFile(dir.filePath(QStringLiteral("w/f.bin")), "WORK-FILE");
+    writeFile(dir.filePath(QStringLiteral("d\n.byte 0x41\nx/f.bin")), "IN-ODD-FOLDER");
+    QVERIFY(QFile::link(QStringLiteral("../o/sub"), dir.filePath(QStringLiteral("w/link"))));
+
+    ConversionOptions options;
+    options.format = OutputFormat::Incbin;
+    QString error;
+    QVERIFY2(convertFiles({dir.filePath(input)}, dir.filePath(QStringLiteral("res.c")), options, &error),
+             qPrintable(error));
+    const QByteArray bytes = readFile(dir.filePath(measured));
+    writeFile(dir.filePath(QStringLiteral("main.c")),
+              "#include <string.h>\n#include \"res.h\"\n\nint main(void)\n{\n"
+              "    return _f_bin_length != " + QByteArray::number(bytes.size())
+              + " || memcmp(_f_bin, \"" + bytes + "\", " + QByteArray::number(bytes.size() + 1) + ") != 0;\n}\n");
+
+    const QString failure = runAll(dir.path(), {
+        {compilerPath, {"-Wall", "-Werror", "-Wa,--fatal-warnings", "-c", "res.c", "-o", "res.o"}},
+        {compilerPath, {"-Wall", "-Werror", "main.c", "res.o", "-o", "check"}},
+        {dir.filePath(QStringLiteral("check")), {}},
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Each array has a section of its own, so --gc-sections drops the unused
+// ones as it does with -fdata-sections for the other formats.
+void TestCompile::incbinDropsUnusedArrays_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::newRow("gcc") << "cc";
+    QTest::newRow("clang") << "clang";
+}
+
+void TestCompile::incbinDropsUnusedArrays()
+{
+    QFETCH(QString, compiler);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    const QString nm = findProgram({"nm", "llvm-nm-14", "llvm-nm"});
+    if (compilerPath.isEmpty() || nm.isEmpty())
+        QSKIP("this compiler or nm is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    convertAssets(dir.path(), QStringLiteral("res.c"), OutputFormat::Incbin);
+    if (QTest::currentTestFailed())
+        return;
+    writeFile(dir.filePath(QStringLiteral("main.c")),
+              "#include \"res.h\"\n\nint main(void)\n{\n    return _one_byte[0] + (int)_one_byte_length - 1;\n}\n");
+    QString failure = runAll(dir.path(), {
+        {compilerPath, {"-O2", "-c", "res.c", "-o", "res.o"}},
+        {compilerPath, {"-O2", "-ffunction-sections", "-fdata-sections", "main.c", "res.o",
+                        "-Wl,--gc-sections", "-o", "check"}},
+        {dir.filePath(QStringLiteral("check")), {}},
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QByteArray defined;
+    failure = run(dir.path(), nm, {"--defined-only", "check"}, &defined);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QSet<QByteArray> kept = symbols(defined);
+    QVERIFY(kept.contains("_one_byte"));
+    QVERIFY2(!kept.contains("_a_b_txt"), "the unused megabyte array was kept");
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("check"))).size() < 512 * 1024);
+}
+
+// MinGW's GCC assembles for PE with binutils, which knows no .pushsection.
+// The 64-bit program runs under Wine where it is installed; the 32-bit
+// object is checked for its "_"-prefixed symbols.
+void TestCompile::incbinBuildsWithMinGW_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::newRow("x86_64") << "x86_64-w64-mingw32-gcc" << QByteArray();
+    QTest::newRow("i686") << "i686-w64-mingw32-gcc" << QByteArray("_");
+}
+
+void TestCompile::incbinBuildsWithMinGW()
+{
+    QFETCH(QString, compiler);
+    QFETCH(QByteArray, prefix);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    const QString nm = findProgram({"llvm-nm-14", "llvm-nm", "nm"});
+    if (compilerPath.isEmpty() || nm.isEmpty())
+        QSKIP("MinGW-w64 (gcc-mingw-w64) or llvm-nm is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    convertAssets(dir.path(), QStringLiteral("res.c"), OutputFormat::Incbin);
+    if (QTest::currentTestFailed())
+        return;
+    writeFile(dir.filePath(QStringLiteral("main.c")), summaryProgram());
+    QString failure = runAll(dir.path(), {
+        {compilerPath, {"-O2", "-Wall", "-Wextra", "-Werror", "-c", "res.c", "-o", "res.o"}},
+        {compilerPath, {"-O2", "-Wall", "-Werror", "main.c", "res.o", "-o", "check.exe"}},
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QByteArray defined;
+    failure = run(dir.path(), nm, {"--defined-only", "res.o"}, &defined);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QSet<QByteArray> wanted;
+    for (const Asset &asset : assets())
+        wanted.insert(prefix + asset.identifier);
+    QCOMPARE(symbols(defined), wanted);
+
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (!prefix.isEmpty() || wine.isEmpty())
+        return;
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    program.setProcessEnvironment(environment);
+    program.start(wine, {dir.filePath(QStringLiteral("check.exe"))});
+    QVERIFY(program.waitForFinished(300000));
+    QCOMPARE(program.readAllStandardOutput().replace("\r\n", "\n"), expectedSummary());
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

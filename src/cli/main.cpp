@@ -35,7 +35,7 @@ const char description[] =
     "  string  string literals in pieces: 10 and more times faster to compile.\n"
     "          GCC, Clang and MSVC 2022 (17.0) or later; older MSVC limits a\n"
     "          string to 65,535 bytes and needs array.\n"
-    "  incbin  assembly that includes each FILE by its absolute path when OUTPUT\n"
+    "  incbin  assembly that includes each FILE by its canonical path when OUTPUT \n"
     "          is compiled: next to no compile time. GCC and Clang with a\n"
     "          GNU-style front end only (not MSVC or clang-cl); FILE must still\n"
     "          be there, unchanged in size, when OUTPUT is compiled.";

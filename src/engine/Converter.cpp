@@ -142,7 +142,7 @@ private:
         }
         const qint64 size = info.size();
         reportProgress(size);
-        return m_files.write(Source, m_format->opener(input.identifier, info.absoluteFilePath(), size))
+        return m_files.write(Source, m_format->opener(input.identifier, info.canonicalFilePath(), size))
             && m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, size));
     }
 

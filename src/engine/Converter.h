@@ -46,7 +46,7 @@ enum class OutputFormat {
     String,
     // Assembly that includes the file when the source is compiled: next to
     // no compile time; GCC and Clang with a GNU-style front end only. The
-    // source names the inputs by absolute path and reads them then.
+    // source names the inputs by canonical path (links resolved: the file that was measured) and reads them then.
     Incbin,
 };
 

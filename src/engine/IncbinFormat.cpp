@@ -24,14 +24,24 @@ QByteArray cStringBody(const QByteArray &text)
     return escaped;
 }
 
-// A path inside the assembler's double quotes.
+// A path inside the assembler's double quotes. Control characters are
+// spelt as octal escapes, which GNU as and Clang both read back, so a line
+// feed in a folder's name cannot end the string.
 QByteArray assemblerString(const QString &path)
 {
     QByteArray quoted;
     for (const char c : path.toUtf8()) {
-        if (c == '"' || c == '\\')
+        const uchar byte = uchar(c);
+        if (c == '"' || c == '\\') {
             quoted += '\\';
-        quoted += c;
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            const char octal[] = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
+                                  char('0' + (byte & 7))};
+            quoted.append(octal, 4);
+        } else {
+            quoted += c;
+        }
     }
     return quoted;
 }
@@ -40,7 +50,16 @@ QByteArray assemblerString(const QString &path)
 
 // The section, the symbol prefix (an underscore on Mach-O and 32-bit
 // Windows) and ELF's symbol type and size differ by target; the compiler
-// that reads the source knows which one it builds for.
+// that reads the source knows which one it builds for. Each array has a
+// section of its own, so that a linker that drops unused sections
+// (--gc-sections) drops unused arrays too.
+//
+// The assemblers for PE (binutils, and Clang 14) have no section stack
+// (.pushsection). GCC writes top-level assembly first, right after its own
+// ".text", and this source holds nothing else, so ".text" is where GCC
+// expects to be afterwards; Clang switches sections explicitly wherever it
+// needs to. Building with LTO could move the assembly elsewhere;
+// marovex_embed builds these sources without it.
 QByteArray IncbinFormat::prologue() const
 {
     return QByteArrayLiteral(
@@ -54,15 +73,21 @@ QByteArray IncbinFormat::prologue() const
         "#define MAROVEX_STRINGIFY(x) MAROVEX_STRINGIFY2(x)\n"
         "#define MAROVEX_SYMBOL(name) \"\\\"\" MAROVEX_STRINGIFY(__USER_LABEL_PREFIX__) #name \"\\\"\"\n"
         "#if defined(__APPLE__)\n"
-        "#define MAROVEX_SECTION \"__TEXT,__const\"\n"
+        "#define MAROVEX_BEGIN(name) \".pushsection __TEXT,__const\\n\"\n"
+        "#define MAROVEX_END \".popsection\\n\"\n"
         "#define MAROVEX_TYPE(name) \"\"\n"
         "#define MAROVEX_SIZE(name) \"\"\n"
         "#elif defined(_WIN32) || defined(__CYGWIN__)\n"
-        "#define MAROVEX_SECTION \".rdata,\\\"dr\\\"\"\n"
+        "/* The PE assemblers have no .pushsection. GCC emits this file's assembly right\n"
+        "   after its own .text and expects to be there afterwards; Clang keeps track of\n"
+        "   the section itself. Build this file without LTO. */\n"
+        "#define MAROVEX_BEGIN(name) \".section \\\".rdata$\" #name \"\\\",\\\"dr\\\"\\n\"\n"
+        "#define MAROVEX_END \".text\\n\"\n"
         "#define MAROVEX_TYPE(name) \"\"\n"
         "#define MAROVEX_SIZE(name) \"\"\n"
         "#else\n"
-        "#define MAROVEX_SECTION \".rodata\"\n"
+        "#define MAROVEX_BEGIN(name) \".pushsection \\\".rodata.\" #name \"\\\",\\\"a\\\"\\n\"\n"
+        "#define MAROVEX_END \".popsection\\n\"\n"
         "#define MAROVEX_TYPE(name) \".type \" MAROVEX_SYMBOL(name) \", %object\\n\"\n"
         "#define MAROVEX_SIZE(name) \".size \" MAROVEX_SYMBOL(name) \", . - \" MAROVEX_SYMBOL(name) \"\\n\"\n"
         "#endif\n"
@@ -77,7 +102,7 @@ QByteArray IncbinFormat::prologue() const
 QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputPath, qint64 size)
 {
     QByteArray block = QByteArrayLiteral(
-        "__asm__(\".pushsection \" MAROVEX_SECTION \"\\n\"\n"
+        "__asm__(MAROVEX_BEGIN(@NAME@)\n"
         "        \".global \" MAROVEX_SYMBOL(@NAME@) \"\\n\"\n"
         "        MAROVEX_TYPE(@NAME@)\n"
         "        \".balign 16\\n\"\n"
@@ -87,7 +112,7 @@ QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputP
         "        \".org 1b + @SIZE@\\n\"\n"
         "        \".byte 0\\n\"\n"
         "        MAROVEX_SIZE(@NAME@)\n"
-        "        \".popsection\\n\");\n\n");
+        "        MAROVEX_END);\n\n");
     const QByteArray incbin = size == 0
         ? QByteArray()
         : QByteArrayLiteral("        \".incbin \\\"") + cStringBody(assemblerString(inputPath))

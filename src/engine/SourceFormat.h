@@ -24,7 +24,7 @@ public:
     virtual bool readsBytes() const { return true; }
 
     // The definition of one array up to its first byte. inputPath is the
-    // input's absolute path and size its length in bytes.
+    // input's canonical path and size its length in bytes.
     virtual QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) = 0;
 
     // Formats count bytes of the current array into out and returns the end
