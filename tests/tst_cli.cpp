@@ -120,6 +120,7 @@ private slots:
     void longOutputNamesWorkOnEveryRun_data();
     void longOutputNamesWorkOnEveryRun();
     void killedRunsLeaveNothingBehind();
+    void headerUntouchedWhenOnlyBytesChange();
     void helpAndVersion();
 
 private:
@@ -187,6 +188,8 @@ void TestCli::failures_data()
                                          << "Cannot convert \"earlier.c\": it is one of the files being written";
     QTest::newRow("empty input") << QStringList{"-o", "earlier.c", "logo.png", ""} << 2
                                  << "an input file name is empty";
+    QTest::newRow("output is its own header") << QStringList{"-o", "out.h", "logo.png"} << 2
+                                              << "the output \"out.h\" would be its own header; name a C or C++ source (.c, .cpp)";
 
     // Files that are not the run's to replace.
     QTest::newRow("depfile is an input") << QStringList{"-o", "res.c", "--depfile", "logo.png", "logo.png"} << 1
@@ -468,10 +471,38 @@ void TestCli::killedRunsLeaveNothingBehind()
     }
 }
 
+// What includes the header is rebuilt only when the header changes: new
+// bytes of the same size change the source alone.
+void TestCli::headerUntouchedWhenOnlyBytesChange()
+{
+    const QString header = m_dir->filePath(QStringLiteral("res.h"));
+    QCOMPARE(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode, 0);
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    {
+        QFile file(header);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+
+    writeFile(m_dir->filePath(QStringLiteral("logo.png")), "0123456789");
+    QCOMPARE(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode, 0);
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.c"))).contains("0x30,0x31"));
+    QCOMPARE(QFileInfo(header).lastModified(), past);
+
+    writeFile(m_dir->filePath(QStringLiteral("logo.png")), "012345678");
+    QCOMPARE(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode, 0);
+    QVERIFY(readFile(header).contains("#define _logo_png_length 9\n"));
+    QVERIFY(QFileInfo(header).lastModified() > past);
+}
+
 void TestCli::helpAndVersion()
 {
     const Run help = marovexc(m_dir->path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.startsWith(QLatin1String("Usage: marovexc [options] FILE...\n")), qPrintable(help.out));
+    // Qt wraps the descriptions; a line break of our own would stand out.
+    for (const QString &line : help.out.split(QLatin1Char('\n')))
+        QVERIFY2(line.trimmed() != QLatin1String("Make and Ninja"), qPrintable(help.out));
     for (const char *documented : {"-o, --output", "--depfile", "--format", "incbin", "MSVC 2022", "_length", "zero byte", ".h", "extern \"C\""})
         QVERIFY2(help.out.contains(QLatin1String(documented)), documented);
 

@@ -1,4 +1,5 @@
 #include "Converter.h"
+#include "FilePaths.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,10 +36,11 @@ const char description[] =
     "  string  string literals in pieces: 10 and more times faster to compile.\n"
     "          GCC, Clang and MSVC 2022 (17.0) or later; older MSVC limits a\n"
     "          string to 65,535 bytes and needs array.\n"
-    "  incbin  assembly that includes each FILE by its canonical path when OUTPUT \n"
+    "  incbin  assembly that includes each FILE by its canonical path when OUTPUT\n"
     "          is compiled: next to no compile time. GCC and Clang with a\n"
-    "          GNU-style front end only (not MSVC or clang-cl); FILE must still\n"
-    "          be there, unchanged in size, when OUTPUT is compiled.";
+    "          GNU-style front end only (not MSVC or clang-cl); FILE must stay\n"
+    "          unchanged until the program is linked, and OUTPUT is best\n"
+    "          compiled without LTO.";
 
 int usageError(const QString &message)
 {
@@ -88,7 +90,7 @@ int main(int argc, char *argv[])
         QStringLiteral("OUTPUT"));
     const QCommandLineOption depfileOption(
         QStringLiteral("depfile"),
-        QStringLiteral("Also write a dependency file (OUTPUT: FILE...) that Make and Ninja\n"
+        QStringLiteral("Also write a dependency file (OUTPUT: FILE...) that Make and Ninja "
                        "read; it is replaced together with OUTPUT and its header."),
         QStringLiteral("DEPFILE"));
     const QCommandLineOption formatOption(
@@ -109,8 +111,15 @@ int main(int argc, char *argv[])
     }
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption))
-        parser.showHelp(Success);
+    if (parser.isSet(helpOption)) {
+        // The usage line names the program as users type it, not the path
+        // it was started by.
+        QString help = parser.helpText();
+        const QString invokedAs = QCoreApplication::arguments().constFirst();
+        help.replace(help.indexOf(invokedAs), invokedAs.size(), QCoreApplication::applicationName());
+        QTextStream(stdout) << help;
+        return Success;
+    }
     if (parser.isSet(versionOption))
         parser.showVersion();
 
@@ -121,6 +130,12 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("more than one output file given"));
     if (outputs.first().isEmpty())
         return usageError(QStringLiteral("the output file name is empty"));
+    const QString output = QDir::fromNativeSeparators(outputs.first());
+    if (fileIdentity(output) == fileIdentity(headerPath(output))) {
+        return usageError(QStringLiteral("the output \"%1\" would be its own header; name a C or C++ "
+                                         "source (.c, .cpp)")
+                              .arg(outputs.first()));
+    }
     const QStringList depfiles = parser.values(depfileOption);
     if (depfiles.size() > 1)
         return usageError(QStringLiteral("more than one dependency file given"));
@@ -158,7 +173,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(depfileOption))
         options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
     QString error;
-    if (!convertFiles(inputs, QDir::fromNativeSeparators(outputs.first()), options, &error)) {
+    if (!convertFiles(inputs, output, options, &error)) {
         QTextStream(stderr) << QCoreApplication::applicationName() << ": " << error << '\n';
         return ConversionFailed;
     }
