@@ -14,8 +14,15 @@
 #
 # A relative OUTPUT is placed in the current build folder; relative FILES are
 # taken from the current source folder. The output is regenerated, and
-# recompiled, whenever one of the files (or marovexc itself) changes. Two
-# calls whose OUTPUTs would share a header are refused.
+# recompiled, whenever one of the files (or marovexc itself) changes; the
+# header keeps its time when its bytes stay the same, so what includes it is
+# rebuilt only when a file's size changes. incbin sources are compiled
+# without LTO, whose objects would not show the arrays to the linker.
+#
+# Refused when configuring, with what to do instead: two calls whose OUTPUTs
+# would share a header, generator expressions in FILES, a call outside the
+# folder that creates <target>, and an OUTPUT in a language the project has
+# not enabled.
 function(marovex_embed target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT" "FILES")
     if(NOT TARGET ${target})
@@ -27,6 +34,18 @@ function(marovex_embed target)
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
     endif()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    if(NOT target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        message(FATAL_ERROR "marovex_embed: call it for '${target}' in the folder whose CMakeLists.txt "
+                            "creates that target (${target_dir}): a generated source is built only "
+                            "by targets of the folder that generates it")
+    endif()
+    foreach(file IN LISTS ARG_FILES)
+        if(file MATCHES "\\$<")
+            message(FATAL_ERROR "marovex_embed: FILES cannot hold generator expressions (${file}): "
+                                "the files become dependencies when configuring; name each file by its path")
+        endif()
+    endforeach()
     if(NOT ARG_FORMAT)
         set(ARG_FORMAT auto)
     endif()
@@ -51,9 +70,9 @@ function(marovex_embed target)
     set_property(GLOBAL APPEND PROPERTY MAROVEX_EMBED_HEADERS "${header}")
     set_property(GLOBAL APPEND PROPERTY MAROVEX_EMBED_OUTPUTS "OUTPUT ${ARG_OUTPUT} (target ${target})")
 
+    _marovex_embed_language("${output}" "${ARG_OUTPUT}" language)
     set(format ${ARG_FORMAT})
     if(format STREQUAL "auto")
-        _marovex_embed_language("${output}" language)
         set(compiler_id "${CMAKE_${language}_COMPILER_ID}")
         set(frontend "${CMAKE_${language}_COMPILER_FRONTEND_VARIANT}")
         if(compiler_id MATCHES "^(GNU|Clang|AppleClang)$" AND NOT frontend STREQUAL "MSVC")
@@ -82,28 +101,34 @@ function(marovex_embed target)
     # incbin reads the files when the source is compiled: its object depends
     # on them too, even when the regenerated source is the same.
     set_source_files_properties("${output}" PROPERTIES OBJECT_DEPENDS "${files}")
+    if(format STREQUAL "incbin")
+        # An LTO object's symbol table leaves out what top-level assembly
+        # defines, so a static library's member would never be linked in.
+        set_source_files_properties("${output}" PROPERTIES COMPILE_OPTIONS "-fno-lto")
+    endif()
     target_sources(${target} PRIVATE "${output}" "${header}")
     target_include_directories(${target} PRIVATE "${output_dir}")
 endfunction()
 
 # The language the generated source is compiled as, by its extension as GCC
-# and CMake see it; one that the project has not enabled falls back to one
-# that it has.
-function(_marovex_embed_language output result)
+# and CMake see it. A language the project has not enabled would leave the
+# source uncompiled, and a C source compiled as C++ would give its arrays
+# internal linkage, so that is refused.
+function(_marovex_embed_language output given result)
     get_filename_component(extension "${output}" LAST_EXT)
     string(TOLOWER "${extension}" lower)
     if(extension STREQUAL ".C" OR lower MATCHES "^\\.(cc|cp|cpp|cxx|c\\+\\+)$")
         set(language CXX)
+        set(other .c)
     else()
         set(language C)
+        set(other .cpp)
     endif()
     get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
     if(NOT language IN_LIST languages)
-        if(language STREQUAL "C")
-            set(language CXX)
-        else()
-            set(language C)
-        endif()
+        message(FATAL_ERROR "marovex_embed: OUTPUT ${given} is compiled as ${language}, which this "
+                            "project has not enabled: enable ${language} (project() or "
+                            "enable_language(${language})), or name the OUTPUT ${other}")
     endif()
     set(${result} ${language} PARENT_SCOPE)
 endfunction()

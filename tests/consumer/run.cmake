@@ -71,6 +71,22 @@ foreach(format auto array string incbin)
     endif()
 
     # Let the file system clock move on, so the change is newer than the output.
+    # New bytes of the same size leave the header as it was: what includes
+    # it is not rebuilt (Ninja sees that the header kept its time).
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+    file(WRITE "${assets}/greeting.txt" "first greetinG")
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(NOT output MATCHES "Embedding")
+        message(FATAL_ERROR "${format}: changing an embedded file did not regenerate the arrays:\n${output}")
+    endif()
+    if(GENERATOR MATCHES "Ninja" AND output MATCHES "main\\.cpp")
+        message(FATAL_ERROR "${format}: an unchanged header rebuilt what includes it:\n${output}")
+    endif()
+    run("${consumer}")
+    if(NOT output MATCHES "embedded: first greetinG")
+        message(FATAL_ERROR "${format}: the rebuilt program does not see the new bytes: ${output}")
+    endif()
+
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
     file(WRITE "${assets}/greeting.txt" "second, longer greeting")
     run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
@@ -83,12 +99,38 @@ foreach(format auto array string incbin)
     endif()
 endforeach()
 
-# Two outputs that would share a header are refused when configuring.
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build-clash"
-        -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}" -DEMBED_CLASH=ON
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(result EQUAL 0 OR NOT out MATCHES "embedded/assets.c would write the header")
-    message(FATAL_ERROR "two outputs sharing a header were not refused:\n${out}")
+# incbin (what auto picks for GCC and Clang) in a static library of an LTO
+# build: the arrays' object is built without LTO, so the linker sees them.
+if(NOT WIN32)
+    set(build "${WORK_DIR}/build-static-lto")
+    run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+        -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
+        -DEMBED_STATIC=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON)
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    unset(consumer)
+    find_program(consumer consumer PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH NO_CACHE)
+    run("${consumer}")
+    if(NOT output MATCHES "embedded: second, longer greeting")
+        message(FATAL_ERROR "static library with LTO: unexpected output: ${output}")
+    endif()
 endif()
+
+# Calls that cannot build are refused when configuring, saying what to do.
+foreach(refusal
+        "clash|embedded/assets.c would write the header"
+        "genex|FILES cannot hold generator expressions"
+        "subdir|in the folder whose CMakeLists.txt creates that target"
+        "c-output|enable C \\(project\\(\\) or enable_language\\(C\\)\\), or name the OUTPUT .cpp")
+    string(REPLACE "|" ";" refusal "${refusal}")
+    list(GET refusal 0 kind)
+    list(GET refusal 1 expected)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build-${kind}"
+            -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}" -DEMBED_REFUSAL=${kind}
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+    if(result EQUAL 0 OR NOT flat MATCHES "${expected}")
+        message(FATAL_ERROR "marovex_embed did not refuse ${kind}:\n${out}")
+    endif()
+endforeach()
 message(STATUS "consumer project: every format built, embedded and rebuilt on change")

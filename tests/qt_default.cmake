@@ -1,0 +1,19 @@
+# Configures the project with no Qt chosen: Qt 5 must be taken whenever it is
+# installed, also beside Qt 6.
+#   cmake -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P qt_default.cmake
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}" -B "${WORK_DIR}/qt5" -G "${GENERATOR}"
+        -DBUILD_TESTING=OFF -DMAROVEX_QT_MAJOR=5
+    RESULT_VARIABLE qt5_result OUTPUT_QUIET ERROR_QUIET)
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}" -B "${WORK_DIR}/default" -G "${GENERATOR}"
+        -DBUILD_TESTING=OFF
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "configuring with no Qt chosen failed:\n${out}")
+endif()
+if(qt5_result EQUAL 0 AND NOT out MATCHES "Building with Qt 5\\.")
+    message(FATAL_ERROR "Qt 5 is installed but was not taken:\n${out}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
