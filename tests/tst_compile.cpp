@@ -229,6 +229,8 @@ private slots:
     void incbinDropsUnusedArrays();
     void incbinBuildsWithMinGW_data();
     void incbinBuildsWithMinGW();
+    void everyKeptCharacterCompiles_data();
+    void everyKeptCharacterCompiles();
 };
 
 void TestCompile::roundTrip_data()
@@ -556,6 +558,64 @@ void TestCompile::incbinBuildsWithMinGW()
     program.start(wine, {dir.filePath(QStringLiteral("check.exe"))});
     QVERIFY(program.waitForFinished(300000));
     QCOMPARE(program.readAllStandardOutput().replace("\r\n", "\n"), expectedSummary());
+}
+
+// Every non-ASCII character that an identifier keeps compiles in C11 and in
+// C++17, with GCC and with Clang, without a warning. The characters are
+// collected from the engine itself, each one after "_" (which composes with
+// nothing), and written "_"-separated so that every identifier stays in
+// normal form C.
+void TestCompile::everyKeptCharacterCompiles_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("gcc, C11") << "cc" << "-std=c11" << "ids.c";
+    QTest::newRow("gcc, C++17") << "c++" << "-std=c++17" << "ids.cpp";
+    QTest::newRow("clang, C11") << "clang" << "-std=c11" << "ids.c";
+    QTest::newRow("clang, C++17") << "clang++" << "-std=c++17" << "ids.cpp";
+}
+
+void TestCompile::everyKeptCharacterCompiles()
+{
+    QFETCH(QString, compiler);
+    QFETCH(QString, standard);
+    QFETCH(QString, file);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    if (compilerPath.isEmpty())
+        QSKIP("this compiler is not installed");
+
+    QByteArray unit;
+    QString identifier;
+    int count = 0;
+    const auto flush = [&] {
+        unit += "int _" + QByteArray::number(count) + identifier.toUtf8() + ";\n";
+        identifier.clear();
+    };
+    for (uint point = 0x80; point <= 0x10FFFF; ++point) {
+        const QString character = QString::fromUcs4(&point, 1);
+        // Characters that normal form C replaces are not kept themselves.
+        if ((point >= 0xD800 && point <= 0xDFFF) || character.normalized(QString::NormalizationForm_C) != character)
+            continue;
+        const QString kept = arrayIdentifier(QLatin1Char('_') + character).mid(2);
+        if (kept == QLatin1String("_"))
+            continue;
+        QCOMPARE(kept, character);
+        identifier += QLatin1Char('_') + kept;
+        if (++count % 256 == 0)
+            flush();
+    }
+    flush();
+    QVERIFY2(count > 100000, qPrintable(QString::number(count)));
+    QVERIFY(arrayIdentifier(QString::fromUtf8("\u2E2F.bin")) == QLatin1String("___bin"));
+    QVERIFY(arrayIdentifier(QString::fromUtf8("\u037Ax.bin")) == QLatin1String("__x_bin"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(file), unit);
+    const QString failure = run(dir.path(), compilerPath, {standard, "-Wall", "-Werror", "-c", file, "-o", "ids.o"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure.right(1500)));
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

@@ -1,5 +1,8 @@
 #include "Naming.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool isAsciiIdentifierCharacter(uint c)
@@ -7,23 +10,24 @@ bool isAsciiIdentifierCharacter(uint c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// GCC, Clang and MSVC all accept these beyond ASCII; punctuation and symbols
-// they refuse, and "$" only some of them take.
+struct CodePointRange
+{
+    uint first;
+    uint last;
+};
+
+// Only what C++ and C11 both take: a character that one of them refuses
+// would make the generated code fail to compile there.
+constexpr CodePointRange kIdentifierRanges[] = {
+#include "IdentifierRanges.inc"
+};
+
 bool isExtendedIdentifierCharacter(uint c)
 {
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-        return true;
-    default:
-        return false;
-    }
+    const auto end = std::end(kIdentifierRanges);
+    const auto range = std::upper_bound(std::begin(kIdentifierRanges), end, c,
+                                        [](uint point, const CodePointRange &r) { return point < r.first; });
+    return range != std::begin(kIdentifierRanges) && c <= std::prev(range)->last;
 }
 
 } // namespace

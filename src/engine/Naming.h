@@ -17,9 +17,10 @@ QString displayName(const QString &inputPath);
 
 // A valid C and C++ identifier for the display name: an underscore, then the
 // name with every character that cannot stand in an identifier turned into
-// "_". ASCII letters, digits and "_" are kept, and so are non-ASCII letters,
-// decimal digits and combining marks (in Unicode normal form C); "." and all
-// other punctuation, spaces, symbols and "$" become "_".
+// "_". ASCII letters, digits and "_" are kept, and so are the non-ASCII
+// characters that both C++ (XID_Continue) and C11 (Annex D) take, in Unicode
+// normal form C; "." and all other punctuation, spaces, symbols and "$"
+// become "_".
 // "logo.png" gives "_logo_png", "DejaVuSans-Bold.ttf" "_DejaVuSans_Bold_ttf"
 // and "图标.png" "_图标_png".
 QString arrayIdentifier(const QString &displayName);
