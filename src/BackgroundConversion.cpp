@@ -2,6 +2,7 @@
 
 #include "Converter.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 BackgroundConversion::BackgroundConversion(QObject *parent)
@@ -34,6 +35,8 @@ void BackgroundConversion::start(const QStringList &inputs, const QString &outpu
             m_total = total;
             m_done = done;
         };
+        // Queued to the window's thread, where this object lives.
+        options.replacing = [this] { emit replacing(); };
         m_converted = convertFiles(inputs, outputPath, options, &m_reason);
     });
     connect(m_thread, &QThread::finished, this, [this] {
@@ -49,8 +52,9 @@ void BackgroundConversion::cancel()
     m_cancel = true;
 }
 
-void BackgroundConversion::wait()
+bool BackgroundConversion::wait(int timeoutMs)
 {
-    if (m_thread)
-        m_thread->wait();
+    if (!m_thread)
+        return true;
+    return timeoutMs < 0 ? m_thread->wait() : m_thread->wait(QDeadlineTimer(timeoutMs));
 }

@@ -22,16 +22,22 @@ public:
     void start(const QStringList &inputs, const QString &outputPath);
     bool isRunning() const { return m_thread != nullptr; }
 
-    // The conversion stops at its next chunk and writes nothing.
+    // The conversion stops at its next chunk, or while it syncs or waits
+    // for another run's lock, and writes nothing; once replacing() has been
+    // emitted it is too late, and the run finishes within moments.
     void cancel();
-    // Blocks until the conversion has stopped; finished() still follows.
-    void wait();
+    // Blocks until the conversion has stopped, or at most timeoutMs when
+    // that is not negative; returns whether it has stopped. finished()
+    // still follows.
+    bool wait(int timeoutMs = -1);
 
     // Bytes read so far and the size of all inputs; safe while running.
     qint64 bytesDone() const { return m_done.load(); }
     qint64 bytesTotal() const { return m_total.load(); }
 
 signals:
+    // The files are about to be replaced: from now on Cancel has no effect.
+    void replacing();
     // reason is the engine's one-line reason when converted is false.
     void finished(bool converted, bool cancelled, const QString &reason);
 

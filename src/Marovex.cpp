@@ -25,6 +25,8 @@ const char kAddFilter[] = "*.*(*)";
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressIntervalMs = 100;
+// How long closing the window waits for a cancelled run to stop.
+constexpr int kCloseWaitMs = 1000;
 
 // Local files only: folders and remote URLs are not something to embed.
 QStringList droppedFiles(const QMimeData *data)
@@ -54,6 +56,7 @@ Marovex::Marovex(QWidget *parent)
     connect(ui->btnBrowse, &QAbstractButton::clicked, this, &Marovex::onBtnBrowseClicked);
     connect(ui->btnStart, &QAbstractButton::clicked, this, &Marovex::onBtnStartClicked);
     connect(m_conversion, &BackgroundConversion::finished, this, &Marovex::conversionFinished);
+    connect(m_conversion, &BackgroundConversion::replacing, this, &Marovex::conversionReplacing);
 
     // Long paths keep both ends, so the file name stays visible.
     ui->lstFile->setTextElideMode(Qt::ElideMiddle);
@@ -150,14 +153,16 @@ bool Marovex::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Closing cancels a running conversion and waits for it, so nothing is left
-// half written and no thread outlives the window.
+// Closing cancels a running conversion. The run stops at once wherever it
+// can still be cancelled; one that is replacing its files ends within
+// moments. Either way the window waits at most about a second and closes;
+// the application waits for the thread before it exits.
 void Marovex::closeEvent(QCloseEvent *event)
 {
     if (m_conversion->isRunning()) {
         m_closing = true;
         m_conversion->cancel();
-        m_conversion->wait();
+        m_conversion->wait(kCloseWaitMs);
     }
     QMainWindow::closeEvent(event);
 }
@@ -205,6 +210,15 @@ void Marovex::showProgress()
             m_progress->setValue(int(m_conversion->bytesDone() * kProgressSteps / total));
     });
     timer->start(kProgressIntervalMs);
+}
+
+// From here on Cancel would be a promise the run cannot keep.
+void Marovex::conversionReplacing()
+{
+    if (!m_progress)
+        return;
+    m_progress->setLabelText(QStringLiteral("正在替换文件…"));
+    m_progress->setCancelButton(nullptr);
 }
 
 void Marovex::conversionFinished(bool converted, bool cancelled, const QString &reason)

@@ -35,6 +35,7 @@ private:
     void addFiles(const QStringList &paths);
     void setRunning(bool running);
     void showProgress();
+    void conversionReplacing();
     void conversionFinished(bool converted, bool cancelled, const QString &reason);
 
     Ui::MarovexClass *ui;

@@ -1,8 +1,10 @@
+#include "FolderLock.h"
 #include "Marovex.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -63,6 +65,8 @@ private slots:
     void failedStartShowsTheReason();
     void longRunShowsProgressAndCancels();
     void closingDuringRunCancelsIt();
+    void cancelWhileAnotherRunHoldsTheLock();
+    void closingWhileAnotherRunHoldsTheLock();
 
 private:
     // Clicks a button and answers the dialogs it opens.
@@ -70,6 +74,7 @@ private:
     void addThroughDialog(const QStringList &names);
     QString startAndReadMessage(QString *informativeText = nullptr);
     void startLongRun(const std::function<void(QProgressDialog *)> &whileRunning);
+    QPushButton *startBehindHeldLock(FolderLock *lock);
     QStringList listed() const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -511,6 +516,65 @@ void TestCommands::closingDuringRunCancelsIt()
 {
     startLongRun([&](QProgressDialog *) { m_window->close(); });
     QVERIFY(!m_window->isVisible());
+}
+
+// Another run holds the folder's lock, so this one has converted everything
+// and waits; it shows its progress dialog meanwhile.
+QPushButton *TestCommands::startBehindHeldLock(FolderLock *lock)
+{
+    writeFile(m_dir->filePath(QStringLiteral("res.c")), "earlier source");
+    writeFile(m_dir->filePath(QStringLiteral("res.h")), "earlier header");
+    m_window->findChild<QTreeWidget *>()->addTopLevelItem(new QTreeWidgetItem({m_dir->filePath(QStringLiteral("a.bin"))}));
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    if (lock->lock(m_dir->path(), 0) != FolderLock::Locked)
+        return nullptr;
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("btnStart"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    return start;
+}
+
+// Cancel still works once every byte is written: while the run waits for
+// the lock, nothing has been replaced.
+void TestCommands::cancelWhileAnotherRunHoldsTheLock()
+{
+    FolderLock lock;
+    ModalDriver driver(20000);
+    QPushButton *start = startBehindHeldLock(&lock);
+    QVERIFY(start);
+    QProgressDialog *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible(), 10000);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 5000);
+    lock.unlock();
+
+    // Cancelled: no message, which the driver would report, and no file
+    // replaced, also once the lock is free.
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
+}
+
+// Closing does not block the window until the lock is free, and the run it
+// cancels replaces nothing.
+void TestCommands::closingWhileAnotherRunHoldsTheLock()
+{
+    FolderLock lock;
+    QPushButton *start = startBehindHeldLock(&lock);
+    QVERIFY(start);
+    // The dialog shows after half a second, long after the run began to wait.
+    QProgressDialog *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible(), 10000);
+    QElapsedTimer closing;
+    closing.start();
+    m_window->close();
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY(!m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 5000);
+    lock.unlock();
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
 }
 
 int main(int argc, char *argv[])
