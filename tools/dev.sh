@@ -32,9 +32,10 @@ packages=(
     "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic; Qt's own translations
     fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
 )
-# The tests also compile the generated code with Clang, and for the MSVC ABI
-# with clang-cl, whose symbols llvm-nm reads.
-test_packages=(clang clang-tools llvm)
+# The tests also compile the generated code with Clang, for the MSVC ABI
+# with clang-cl, whose symbols llvm-nm reads, and for Windows with MinGW-w64,
+# whose 64-bit program they run under Wine.
+test_packages=(clang clang-tools llvm gcc-mingw-w64 wine wine64)
 
 install_missing() {
     local missing=()
