@@ -6,13 +6,23 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
+
+namespace {
+
+// Room for a window manager's borders and title bar.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 48;
+
+} // namespace
 
 // Outside any namespace, as Q_INIT_RESOURCE requires: the icons are built
 // into this static library, which nothing else would make the linker keep.
 static void initResources()
 {
     Q_INIT_RESOURCE(marovex);
+    Q_INIT_RESOURCE(translations);
 }
 
 QString applicationName()
@@ -29,6 +39,15 @@ QString qtTranslationsFolder()
 #endif
 }
 
+void installTranslation(QApplication &app, const QLocale &locale, const QString &name, const QString &folder)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(locale, name, QStringLiteral("_"), folder))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void prepareApplication(QApplication &app)
 {
     initResources();
@@ -38,16 +57,36 @@ void prepareApplication(QApplication &app)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("marovex"), builtIn));
     QGuiApplication::setDesktopFileName(QStringLiteral("marovex"));
 
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), qtTranslationsFolder()))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
+    // The window speaks Chinese: so do numbers, sizes and dates in Qt's
+    // dialogs, Qt's own buttons, and the engine's reasons.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    installTranslation(app, chinese, QStringLiteral("qtbase"), qtTranslationsFolder());
+    installTranslation(app, chinese, QStringLiteral("marovex_engine"), QStringLiteral(":/translations"));
 }
 
 void showMainWindow(Marovex &window)
 {
     window.setWindowTitle(QCoreApplication::applicationName());
+    fitToScreen(window);
     window.show();
+}
+
+// On a small or highly scaled screen the form's 600 x 400 can be larger
+// than the screen; the frame is not known before the window is shown, so
+// room is left for a title bar and borders.
+void fitToScreen(QWidget &window)
+{
+    const QScreen *screen = QGuiApplication::screenAt(window.geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize room = available.size() - QSize(kFrameAllowance, kTitleAllowance);
+    const QSize fitted = window.size().boundedTo(room).expandedTo(window.minimumSizeHint());
+    if (fitted != window.size())
+        window.resize(fitted);
+    if (!available.contains(window.frameGeometry()))
+        window.move(available.topLeft());
 }

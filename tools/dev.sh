@@ -17,8 +17,8 @@ qt=${MAROVEX_QT:-5}
 sanitize=${MAROVEX_SANITIZE:-0}
 
 case "$qt" in
-    5) qt_packages=(qtbase5-dev qtbase5-dev-tools qttranslations5-l10n) ;;
-    6) qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n) ;;
+    5) qt_packages=(qtbase5-dev qtbase5-dev-tools qttranslations5-l10n qttools5-dev qttools5-dev-tools) ;;
+    6) qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools) ;;
     *) echo "MAROVEX_QT must be 5 or 6" >&2; exit 2 ;;
 esac
 default_build_dir=$root/build
@@ -29,7 +29,8 @@ build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
-    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic; Qt's own translations
+    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic; Qt's own translations;
+                                        # Linguist's lrelease for the program's translations
     fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
 )
 # The tests also compile the generated code with Clang, for the MSVC ABI

@@ -1,6 +1,7 @@
 #include "Converter.h"
 
 #include "Depfile.h"
+#include "EngineText.h"
 #include "FilePaths.h"
 #include "OutputSet.h"
 #include "SourceFormat.h"
@@ -89,14 +90,14 @@ private:
         if (cancelled())
             return false;
         if (QFileInfo(input.path).isDir())
-            return fail(QStringLiteral("Cannot read %1: it is a folder").arg(quotedPath(input.path)));
+            return fail(EngineText::tr("Cannot read %1: it is a folder").arg(quotedPath(input.path)));
 
         if (!m_format->readsBytes())
             return place(input);
 
         QFile file(input.path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
-            return fail(QStringLiteral("Cannot open %1: %2")
+            return fail(EngineText::tr("Cannot open %1: %2")
                             .arg(quotedPath(input.path), file.errorString()));
         }
 
@@ -107,7 +108,7 @@ private:
         for (;;) {
             const qint64 got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize);
             if (got < 0) {
-                return fail(QStringLiteral("Cannot read %1: %2")
+                return fail(EngineText::tr("Cannot read %1: %2")
                                 .arg(quotedPath(input.path), file.errorString()));
             }
             if (got == 0)
@@ -129,15 +130,15 @@ private:
     {
         const QFileInfo info(input.path);
         if (!info.exists()) {
-            return fail(QStringLiteral("Cannot open %1: %2")
+            return fail(EngineText::tr("Cannot open %1: %2")
                             .arg(quotedPath(input.path), qt_error_string(ENOENT)));
         }
         if (!info.isFile()) {
-            return fail(QStringLiteral("Cannot embed %1 by reference: it is not a regular file")
+            return fail(EngineText::tr("Cannot embed %1 by reference: it is not a regular file")
                             .arg(quotedPath(input.path)));
         }
         if (!info.isReadable()) {
-            return fail(QStringLiteral("Cannot open %1: %2")
+            return fail(EngineText::tr("Cannot open %1: %2")
                             .arg(quotedPath(input.path), qt_error_string(EACCES)));
         }
         const qint64 size = info.size();
@@ -157,7 +158,7 @@ private:
     {
         if (!m_options.cancel || !m_options.cancel->load(std::memory_order_relaxed))
             return false;
-        m_error = QStringLiteral("Cancelled");
+        m_error = EngineText::tr("Cancelled");
         return true;
     }
 
@@ -195,18 +196,18 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
                  const ConversionOptions &options, Plan *plan)
 {
     if (outputPath.isEmpty())
-        return QStringLiteral("No output file given");
+        return EngineText::tr("No output file given");
     plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);
     const QString headerIdentity = fileIdentity(plan->header);
     if (outputIdentity == headerIdentity) {
-        return QStringLiteral("Cannot write %1: the output file would also be its own header")
+        return EngineText::tr("Cannot write %1: the output file would also be its own header")
             .arg(quotedPath(outputPath));
     }
     const bool wantsDepfile = !options.depfilePath.isEmpty();
     const QString depfileIdentity = wantsDepfile ? fileIdentity(options.depfilePath) : QString();
     if (wantsDepfile && (depfileIdentity == outputIdentity || depfileIdentity == headerIdentity)) {
-        return QStringLiteral("Cannot write the dependency file %1: it is the output or its header")
+        return EngineText::tr("Cannot write the dependency file %1: it is the output or its header")
             .arg(quotedPath(options.depfilePath));
     }
 
@@ -218,22 +219,22 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
     inputs.reserve(paths.size());
     for (const QString &path : paths) {
         if (path.isEmpty())
-            return QStringLiteral("Cannot convert \"\": an input file name is empty");
+            return EngineText::tr("Cannot convert \"\": an input file name is empty");
         const QString name = displayName(path);
         for (const QChar c : name) {
             if (isControl(c)) {
-                return QStringLiteral("Cannot convert %1: its name holds a control character, "
+                return EngineText::tr("Cannot convert %1: its name holds a control character, "
                                       "which cannot stand in the header's comment")
                     .arg(quotedPath(path));
             }
         }
         const QString identity = fileIdentity(path);
         if (identity == outputIdentity || identity == headerIdentity) {
-            return QStringLiteral("Cannot convert %1: it is one of the files being written")
+            return EngineText::tr("Cannot convert %1: it is one of the files being written")
                 .arg(quotedPath(path));
         }
         if (wantsDepfile && identity == depfileIdentity) {
-            return QStringLiteral("Cannot write the dependency file %1: it is an input")
+            return EngineText::tr("Cannot write the dependency file %1: it is an input")
                 .arg(quotedPath(options.depfilePath));
         }
         if (files.contains(identity))
@@ -243,7 +244,7 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
         const Input input{path, name, arrayIdentifier(name)};
         const auto clash = byIdentifier.constFind(input.identifier);
         if (clash != byIdentifier.constEnd()) {
-            return QStringLiteral("Cannot convert %1 and %2: both would be named %3")
+            return EngineText::tr("Cannot convert %1 and %2: both would be named %3")
                 .arg(quotedPath(inputs.at(*clash).path), quotedPath(path), input.identifier);
         }
         byIdentifier.insert(input.identifier, inputs.size());
@@ -253,7 +254,7 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
     for (const Input &input : std::as_const(inputs)) {
         const auto clash = byIdentifier.constFind(lengthMacro(input.identifier));
         if (clash != byIdentifier.constEnd()) {
-            return QStringLiteral("Cannot convert %1 and %2: the array %3 would have the name "
+            return EngineText::tr("Cannot convert %1 and %2: the array %3 would have the name "
                                   "of the length macro of %4")
                 .arg(quotedPath(input.path), quotedPath(inputs.at(*clash).path),
                      inputs.at(*clash).identifier, input.identifier);

@@ -1,5 +1,6 @@
 #include "Depfile.h"
 
+#include "EngineText.h"
 #include "FilePaths.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
         const bool last = i + 1 == path.size();
         if (c == QLatin1Char('\\')) {
             if (last) {
-                *problem = QStringLiteral("it ends in '\\'");
+                *problem = EngineText::tr("it ends in '\\'");
                 return false;
             }
             ++backslashes;
@@ -43,28 +44,28 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
             out += QLatin1String("$$");
         } else if (c == QLatin1Char('#') || c == QLatin1Char(':')) {
             if (precedingBackslashes > 0) {
-                *problem = QStringLiteral("it holds '\\%1'").arg(c);
+                *problem = EngineText::tr("it holds '\\%1'").arg(c);
                 return false;
             }
             if (c == QLatin1Char(':') && last) {
-                *problem = QStringLiteral("it ends in ':'");
+                *problem = EngineText::tr("it ends in ':'");
                 return false;
             }
             out += QLatin1Char('\\') + c;
         } else if (c == QLatin1Char('~') && i == 0) {
-            *problem = QStringLiteral("it starts with '~'");
+            *problem = EngineText::tr("it starts with '~'");
             return false;
         } else if (c == QLatin1Char('%') && isTarget) {
-            *problem = QStringLiteral("'%' would make it a pattern");
+            *problem = EngineText::tr("'%' would make it a pattern");
             return false;
         } else if (isPlain(c)) {
             out += c;
         } else if (isControl(c)) {
-            *problem = QStringLiteral("it holds the control character U+%1")
+            *problem = EngineText::tr("it holds the control character U+%1")
                            .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
             return false;
         } else {
-            *problem = QStringLiteral("it holds '%1'").arg(c);
+            *problem = EngineText::tr("it holds '%1'").arg(c);
             return false;
         }
     }
@@ -73,7 +74,7 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
 
 QString refusal(const QString &path, const QString &problem)
 {
-    return QStringLiteral("Cannot list %1 in the dependency file: %2, which Make and Ninja "
+    return EngineText::tr("Cannot list %1 in the dependency file: %2, which Make and Ninja "
                           "cannot both read back")
         .arg(quotedPath(path), problem);
 }

@@ -1,5 +1,6 @@
 #include "FolderLock.h"
 
+#include "EngineText.h"
 #include "FilePaths.h"
 
 #include <QCryptographicHash>
@@ -24,7 +25,7 @@ constexpr int kPollMs = 5;
 
 QString heldReason(const QString &folder)
 {
-    return QStringLiteral("Cannot lock %1: another run writing to this folder still holds it")
+    return EngineText::tr("Cannot lock %1: another run writing to this folder still holds it")
         .arg(quotedPath(folder));
 }
 
@@ -47,7 +48,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
                                   .toHex());
     m_mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
     if (!m_mutex) {
-        m_error = QStringLiteral("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
+        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
         return Failed;
     }
     const QDeadlineTimer deadline(timeoutMs);
@@ -56,7 +57,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
             return Locked;
         if (waited != WAIT_TIMEOUT) {
-            m_error = QStringLiteral("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
+            m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
             ::CloseHandle(m_mutex);
             m_mutex = nullptr;
             return Failed;
@@ -87,7 +88,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
 {
     m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
-        m_error = QStringLiteral("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
         return Failed;
     }
     const QDeadlineTimer deadline(timeoutMs);
@@ -95,7 +96,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
             return Locked;
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_error = QStringLiteral("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+            m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
             unlock();
             return Failed;
         }

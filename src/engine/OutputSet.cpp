@@ -1,5 +1,6 @@
 #include "OutputSet.h"
 
+#include "EngineText.h"
 #include "FilePaths.h"
 #include "FolderLock.h"
 #include "StagedFile.h"
@@ -99,10 +100,10 @@ bool OutputSet::open()
     for (const auto &file : m_files) {
         const QFileInfo info(file->staged.path());
         if (info.exists() && !info.isFile()) {
-            return fail(QStringLiteral("Cannot write %1: %2")
+            return fail(EngineText::tr("Cannot write %1: %2")
                             .arg(quotedPath(file->staged.path()),
-                                 info.isDir() ? QStringLiteral("it is a folder")
-                                              : QStringLiteral("it is not a regular file")));
+                                 info.isDir() ? EngineText::tr("it is a folder")
+                                              : EngineText::tr("it is not a regular file")));
         }
     }
     for (const auto &file : m_files) {
@@ -156,7 +157,7 @@ bool OutputSet::replaceAll()
     case FolderLock::Locked:
         break;
     case FolderLock::Cancelled:
-        return fail(QStringLiteral("Cancelled"));
+        return fail(EngineText::tr("Cancelled"));
     case FolderLock::Failed:
         return fail(lock.errorString());
     }
@@ -210,7 +211,7 @@ bool OutputSet::keepPrevious(File &file)
     if (!QFileInfo::exists(file.staged.target()))
         return true;
     if (!openPrevious(file.staged.target(), &file.previous)) {
-        return fail(QStringLiteral("Cannot keep the previous %1 while it is replaced: %2")
+        return fail(EngineText::tr("Cannot keep the previous %1 while it is replaced: %2")
                         .arg(quotedPath(file.staged.target()), file.previous.errorString()));
     }
     file.hadPrevious = true;
@@ -238,7 +239,7 @@ void OutputSet::restore(File &file)
             reason = back.errorString().isEmpty() ? file.previous.errorString() : back.errorString();
     }
     if (!reason.isEmpty()) {
-        m_error += QStringLiteral("; %1 could not be put back as it was: %2")
+        m_error += EngineText::tr("; %1 could not be put back as it was: %2")
                        .arg(quotedPath(file.staged.target()), reason);
     }
 }
@@ -275,7 +276,7 @@ bool OutputSet::cancelled()
 {
     if (!m_cancel || !m_cancel->load())
         return false;
-    fail(QStringLiteral("Cancelled"));
+    fail(EngineText::tr("Cancelled"));
     return true;
 }
 
@@ -288,5 +289,5 @@ bool OutputSet::fail(const QString &reason)
 
 bool OutputSet::writeFailed(const File &file)
 {
-    return fail(QStringLiteral("Cannot write %1: %2").arg(quotedPath(file.staged.path()), file.staged.errorString()));
+    return fail(EngineText::tr("Cannot write %1: %2").arg(quotedPath(file.staged.path()), file.staged.errorString()));
 }

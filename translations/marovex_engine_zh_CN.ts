@@ -1,0 +1,123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>EngineText</name>
+    <message>
+        <source>Cannot read %1: it is a folder</source>
+        <translation>无法读取 %1：它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot embed %1 by reference: it is not a regular file</source>
+        <translation>无法按引用嵌入 %1：它不是普通文件</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>No output file given</source>
+        <translation>未指定输出文件</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: the output file would also be its own header</source>
+        <translation>无法写入 %1：输出文件会同时是它自己的头文件</translation>
+    </message>
+    <message>
+        <source>Cannot write the dependency file %1: it is the output or its header</source>
+        <translation>无法写入依赖文件 %1：它是输出文件或其头文件</translation>
+    </message>
+    <message>
+        <source>Cannot convert &quot;&quot;: an input file name is empty</source>
+        <translation>无法转换 ""：输入文件名为空</translation>
+    </message>
+    <message>
+        <source>Cannot convert %1: its name holds a control character, which cannot stand in the header&apos;s comment</source>
+        <translation>无法转换 %1：文件名含有控制字符，无法写入头文件的注释</translation>
+    </message>
+    <message>
+        <source>Cannot convert %1: it is one of the files being written</source>
+        <translation>无法转换 %1：它是正在写入的文件之一</translation>
+    </message>
+    <message>
+        <source>Cannot write the dependency file %1: it is an input</source>
+        <translation>无法写入依赖文件 %1：它是输入文件</translation>
+    </message>
+    <message>
+        <source>Cannot convert %1 and %2: both would be named %3</source>
+        <translation>无法转换 %1 和 %2：两者都会被命名为 %3</translation>
+    </message>
+    <message>
+        <source>Cannot convert %1 and %2: the array %3 would have the name of the length macro of %4</source>
+        <translation>无法转换 %1 和 %2：数组 %3 会与 %4 的长度宏同名</translation>
+    </message>
+    <message>
+        <source>it ends in &apos;\&apos;</source>
+        <translation>它以“\”结尾</translation>
+    </message>
+    <message>
+        <source>it holds &apos;\%1&apos;</source>
+        <translation>它含有“\%1”</translation>
+    </message>
+    <message>
+        <source>it ends in &apos;:&apos;</source>
+        <translation>它以“:”结尾</translation>
+    </message>
+    <message>
+        <source>it starts with &apos;~&apos;</source>
+        <translation>它以“~”开头</translation>
+    </message>
+    <message>
+        <source>&apos;%&apos; would make it a pattern</source>
+        <translation>“%”会使它成为模式</translation>
+    </message>
+    <message>
+        <source>it holds the control character U+%1</source>
+        <translation>它含有控制字符 U+%1</translation>
+    </message>
+    <message>
+        <source>it holds &apos;%1&apos;</source>
+        <translation>它含有“%1”</translation>
+    </message>
+    <message>
+        <source>Cannot list %1 in the dependency file: %2, which Make and Ninja cannot both read back</source>
+        <translation>无法在依赖文件中列出 %1：%2，Make 和 Ninja 无法都正确读回</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: another run writing to this folder still holds it</source>
+        <translation>无法锁定 %1：另一个写入此文件夹的转换仍在占用它</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>无法锁定 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>Cannot keep the previous %1 while it is replaced: %2</source>
+        <translation>替换时无法保留原来的 %1：%2</translation>
+    </message>
+    <message>
+        <source>; %1 could not be put back as it was: %2</source>
+        <translation>；%1 无法恢复原样：%2</translation>
+    </message>
+</context>
+</TS>
