@@ -2,19 +2,21 @@
 #include "ui_Marovex.h"
 
 #include "BackgroundConversion.h"
+#include "InputList.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
-#include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -27,20 +29,8 @@ constexpr int kProgressDelayMs = 500;
 constexpr int kProgressIntervalMs = 100;
 // How long closing the window waits for a cancelled run to stop.
 constexpr int kCloseWaitMs = 1000;
-
-// Local files only: folders and remote URLs are not something to embed.
-QStringList droppedFiles(const QMimeData *data)
-{
-    QStringList files;
-    for (const QUrl &url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        if (QFileInfo(path).isFile())
-            files << path;
-    }
-    return files;
-}
+// Message boxes hold a typical path on one or two lines.
+constexpr int kMessageWidthInCharacters = 60;
 
 } // namespace
 
@@ -50,6 +40,7 @@ Marovex::Marovex(QWidget *parent)
     , m_conversion(new BackgroundConversion(this))
 {
     ui->setupUi(this);
+    m_inputs = new InputList(ui->lstFile);
 
     connect(ui->btnAddFile, &QAbstractButton::clicked, this, &Marovex::onBtnAddFileClicked);
     connect(ui->btnRemoveFile, &QAbstractButton::clicked, this, &Marovex::onBtnRemoveFileClicked);
@@ -58,11 +49,12 @@ Marovex::Marovex(QWidget *parent)
     connect(m_conversion, &BackgroundConversion::finished, this, &Marovex::conversionFinished);
     connect(m_conversion, &BackgroundConversion::replacing, this, &Marovex::conversionReplacing);
 
-    // Long paths keep both ends, so the file name stays visible.
-    ui->lstFile->setTextElideMode(Qt::ElideMiddle);
-    ui->lstFile->viewport()->setAcceptDrops(true);
-    ui->lstFile->viewport()->installEventFilter(this);
-    ui->lstFile->installEventFilter(this);
+    // Enter starts, from the output field too; Start shows that it is the
+    // default.
+    ui->btnStart->setDefault(true);
+    connect(ui->edtOutput, &QLineEdit::returnPressed, this, &Marovex::onBtnStartClicked);
+    // The credits wrap on a narrow screen rather than widen the window.
+    ui->label_2->setWordWrap(true);
 }
 
 Marovex::~Marovex()
@@ -72,85 +64,72 @@ Marovex::~Marovex()
 
 void Marovex::onBtnAddFileClicked()
 {
-    addFiles(QFileDialog::getOpenFileNames(this, QStringLiteral("添加万物"), QString(),
-                                           QLatin1String(kAddFilter), nullptr,
-                                           QFileDialog::HideNameFilterDetails));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("添加万物"), m_lastFolder,
+                                                            QLatin1String(kAddFilter), nullptr,
+                                                            QFileDialog::HideNameFilterDetails);
+    if (paths.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(paths.first()).absolutePath();
+    m_inputs->addFiles(paths);
 }
 
 void Marovex::onBtnRemoveFileClicked()
 {
-    qDeleteAll(ui->lstFile->selectedItems());
+    m_inputs->removeSelectedOrCurrent();
 }
 
+// The dialog opens on the current output, or else where the user last was.
+// A name typed without an extension becomes a C source: the header beside it
+// takes ".h", so "res" would give "res" and "res.h".
 void Marovex::onBtnBrowseClicked()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("保存Char"), QString(), QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
-    if (!path.isEmpty())
-        ui->edtOutput->setText(path);
+    const QString current = ui->edtOutput->text().trimmed();
+    const QString start = !current.isEmpty() && QDir::isAbsolutePath(current) ? current : m_lastFolder;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存Char"), start,
+                                                QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".c");
+    m_lastFolder = QFileInfo(path).absolutePath();
+    ui->edtOutput->setText(path);
 }
 
 void Marovex::onBtnStartClicked()
 {
     if (m_conversion->isRunning())
         return;
-    const int count = ui->lstFile->topLevelItemCount();
-    if (count == 0) {
-        QMessageBox::information(this, QString(), QStringLiteral("请先添加一些文件。"));
+    if (ui->lstFile->topLevelItemCount() == 0) {
+        showMessage(QMessageBox::Information, QStringLiteral("请先添加一些文件。"));
         return;
     }
-    if (ui->edtOutput->text().isEmpty()) {
-        QMessageBox::information(this, QString(), QStringLiteral("请先设置输出文件路径。"));
+    // Spaces alone are no output, and a relative path would land in the
+    // program's working folder, which the user neither chose nor sees.
+    const QString output = ui->edtOutput->text().trimmed();
+    if (output.isEmpty()) {
+        showMessage(QMessageBox::Information, QStringLiteral("请先设置输出文件路径。"));
         return;
     }
-
-    QStringList inputs;
-    inputs.reserve(count);
-    for (int i = 0; i < count; ++i)
-        inputs << ui->lstFile->topLevelItem(i)->text(0);
+    if (!QDir::isAbsolutePath(output)) {
+        showMessage(QMessageBox::Information,
+                    QStringLiteral("请填写输出文件的完整路径，或点击“浏览...”选择输出文件。"));
+        return;
+    }
+    if (output != ui->edtOutput->text())
+        ui->edtOutput->setText(output);
 
     setRunning(true);
-    m_conversion->start(inputs, ui->edtOutput->text());
+    m_conversion->start(m_inputs->paths(), output);
     showProgress();
 }
 
-bool Marovex::eventFilter(QObject *watched, QEvent *event)
+void Marovex::keyPressEvent(QKeyEvent *event)
 {
-    const bool running = m_conversion->isRunning();
-    if (watched == ui->lstFile->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (!running && !droppedFiles(drag->mimeData()).isEmpty())
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList files = droppedFiles(drop->mimeData());
-            if (running || files.isEmpty()) {
-                drop->ignore();
-                return true;
-            }
-            addFiles(files);
-            drop->acceptProposedAction();
-            return true;
-        }
-        default:
-            break;
-        }
-    } else if (watched == ui->lstFile && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            if (!running)
-                onBtnRemoveFileClicked();
-            return true;
-        }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        onBtnStartClicked();
+        return;
     }
-    return QMainWindow::eventFilter(watched, event);
+    QMainWindow::keyPressEvent(event);
 }
 
 // Closing cancels a running conversion. The run stops at once wherever it
@@ -167,25 +146,14 @@ void Marovex::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void Marovex::addFiles(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        // Appended entries are compared too, so a path chosen twice in one
-        // dialog is listed once.
-        if (!ui->lstFile->findItems(path, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
-            continue;
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, path);
-        item->setToolTip(0, QDir::toNativeSeparators(path));
-        ui->lstFile->addTopLevelItem(item);
-    }
-}
-
 void Marovex::setRunning(bool running)
 {
-    ui->btnStart->setEnabled(!running);
-    ui->btnAddFile->setEnabled(!running);
-    ui->btnRemoveFile->setEnabled(!running);
+    // The output and the list stay as the run took them.
+    for (QWidget *widget : {static_cast<QWidget *>(ui->btnStart), static_cast<QWidget *>(ui->btnAddFile),
+                            static_cast<QWidget *>(ui->btnRemoveFile), static_cast<QWidget *>(ui->btnBrowse),
+                            static_cast<QWidget *>(ui->edtOutput)})
+        widget->setEnabled(!running);
+    m_inputs->setLocked(running);
 }
 
 // The dialog appears only when a run lasts longer than about half a second,
@@ -229,11 +197,23 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
     if (m_closing || cancelled)
         return;
 
-    if (converted) {
-        QMessageBox::information(this, QString(), QStringLiteral("转换成功。"));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("转换失败。"), QMessageBox::Ok, this);
+    if (converted)
+        showMessage(QMessageBox::Information, QStringLiteral("转换成功。"));
+    else
+        showMessage(QMessageBox::Warning, QStringLiteral("转换失败。"), reason);
+}
+
+// Wide enough for a typical path on one or two lines, within the screen.
+void Marovex::showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason)
+{
+    QMessageBox box(icon, QString(), text, QMessageBox::Ok, this);
     box.setInformativeText(reason);
+    int width = box.fontMetrics().averageCharWidth() * kMessageWidthInCharacters;
+    if (const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width() * 3 / 4);
+    if (auto *layout = qobject_cast<QGridLayout *>(box.layout())) {
+        layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                        layout->rowCount(), 0, 1, layout->columnCount());
+    }
     box.exec();
 }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace Ui {
 class MarovexClass;
 }
 
 class BackgroundConversion;
+class InputList;
 class QProgressDialog;
 
 // The one main window: the input list, the output field and the four
 // commands. The widgets hold the list and the output path. A conversion runs
-// off the window's thread; while it runs, Start and the list commands are
+// off the window's thread; while it runs, Start, the list and the output are
 // disabled, and a progress dialog with Cancel appears when it takes long.
+// Enter starts a run.
 class Marovex : public QMainWindow
 {
     Q_OBJECT
@@ -28,18 +31,20 @@ public slots:
     void onBtnStartClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void addFiles(const QStringList &paths);
     void setRunning(bool running);
     void showProgress();
     void conversionReplacing();
     void conversionFinished(bool converted, bool cancelled, const QString &reason);
+    void showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason = QString());
 
     Ui::MarovexClass *ui;
     BackgroundConversion *m_conversion;
+    InputList *m_inputs = nullptr;
+    QString m_lastFolder; // where Add or Browse last chose a file
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
 };

@@ -1,12 +1,15 @@
 #include "FolderLock.h"
 #include "Marovex.h"
+#include "Startup.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -50,15 +53,20 @@ private slots:
     void deleteKeysRemoveSelectedEntry();
 
     void removeDeletesSelectedEntry();
-    void removeWithoutSelectionDoesNothing();
+    void removeWithoutSelectionTakesTheCurrentEntry();
+    void contextMenuRemovesAndClears();
+    void emptyListShowsWhereFilesGo();
 
     void browsePutsChosenPathInField();
     void browseCancelledKeepsField();
+    void browseAddsCSuffixAndStartsAtTheOutput();
 
     void startChecksInOrder_data();
     void startChecksInOrder();
     void startConvertsListToFiles();
-    void startTakesTypedPathAsTyped();
+    void startTrimsTheTypedPath();
+    void enterStarts_data();
+    void enterStarts();
     void startIntoMissingFolderFails();
     void startTwiceRewritesFiles();
     void failedStartShowsTheReason_data();
@@ -67,6 +75,8 @@ private slots:
     void closingDuringRunCancelsIt();
     void cancelWhileAnotherRunHoldsTheLock();
     void closingWhileAnotherRunHoldsTheLock();
+    // Last: it installs the window's translations for the rest of the run.
+    void failureReasonSpeaksTheWindowsLanguage();
 
 private:
     // Clicks a button and answers the dialogs it opens.
@@ -257,6 +267,8 @@ void TestCommands::dropAddsLocalFiles()
 
     QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("a.bin")), m_dir->filePath(QStringLiteral("b.txt")),
                                     m_dir->filePath(QStringLiteral("A.bin"))}));
+    // The last file dropped is current, and so in view.
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(2));
 }
 
 void TestCommands::deleteKeysRemoveSelectedEntry_data()
@@ -278,7 +290,7 @@ void TestCommands::deleteKeysRemoveSelectedEntry()
 void TestCommands::removeDeletesSelectedEntry()
 {
     addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt"), QStringLiteral("A.bin")});
-    m_list->topLevelItem(1)->setSelected(true);
+    m_list->setCurrentItem(m_list->topLevelItem(1));
 
     ModalDriver driver;
     click("btnRemoveFile", driver);
@@ -286,15 +298,67 @@ void TestCommands::removeDeletesSelectedEntry()
                                     m_dir->filePath(QStringLiteral("A.bin"))}));
 }
 
-void TestCommands::removeWithoutSelectionDoesNothing()
+// The entry added last is current; with nothing selected, Remove takes the
+// current entry, and on an empty list it does nothing.
+void TestCommands::removeWithoutSelectionTakesTheCurrentEntry()
 {
     addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt")});
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
     m_list->clearSelection();
 
     ModalDriver driver;
     click("btnRemoveFile", driver);
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
+    click("btnRemoveFile", driver);
+    click("btnRemoveFile", driver);
     QCOMPARE(driver.dialogsSeen(), 0);
-    QCOMPARE(listed().size(), 2);
+    QVERIFY(listed().isEmpty());
+}
+
+// The list's context menu offers Remove and Clear; clearing more than a few
+// entries asks first.
+void TestCommands::contextMenuRemovesAndClears()
+{
+    QCOMPARE(m_list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    for (const QAction *action : m_list->actions())
+        texts << action->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("移除"), QStringLiteral("清空列表")}));
+    auto *clear = m_list->findChild<QAction *>(QStringLiteral("actClearList"));
+    QVERIFY(clear);
+
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("f%1.bin").arg(i);
+        writeFile(m_dir->filePath(names.last()), "f");
+    }
+    addThroughDialog(names);
+    m_list->actions().first()->trigger();
+    QCOMPARE(listed().size(), 6);
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        ModalDriver driver;
+        driver.expect<QMessageBox>([answer](QMessageBox *box) {
+            QVERIFY(box->text().contains(QLatin1String("6")));
+            box->button(answer)->click();
+        });
+        clear->trigger();
+        QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+        QCOMPARE(listed().size(), answer == QMessageBox::No ? 6 : 0);
+    }
+}
+
+void TestCommands::emptyListShowsWhereFilesGo()
+{
+    auto *hint = m_list->findChild<QLabel *>(QStringLiteral("lblDropHint"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("拖放文件到这里，或点击“添加”"));
+    QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+    addThroughDialog({QStringLiteral("a.bin")});
+    QVERIFY(!hint->isVisible());
+    m_list->actions().first()->trigger();
+    QVERIFY(hint->isVisible());
 }
 
 void TestCommands::browsePutsChosenPathInField()
@@ -323,6 +387,25 @@ void TestCommands::browseCancelledKeepsField()
     QCOMPARE(m_output->text(), QStringLiteral("/somewhere/typed.c"));
 }
 
+// A name without an extension becomes a C source, and the dialog opens on
+// the current output with its name filled in.
+void TestCommands::browseAddsCSuffixAndStartsAtTheOutput()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("gen")));
+    const QString current = m_dir->filePath(QStringLiteral("gen/assets.cpp"));
+    m_output->setText(current);
+    ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(QDir(dialog->directory()).absolutePath(), m_dir->filePath(QStringLiteral("gen")));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("assets.cpp"));
+        typeFileName(dialog, QStringLiteral("res"));
+    });
+    click("btnBrowse", driver);
+    QCOMPARE(m_output->text(), m_dir->filePath(QStringLiteral("gen/res.c")));
+}
+
 void TestCommands::startChecksInOrder_data()
 {
     QTest::addColumn<bool>("withFiles");
@@ -332,7 +415,9 @@ void TestCommands::startChecksInOrder_data()
     QTest::newRow("nothing at all") << false << "" << QStringLiteral("请先添加一些文件。");
     QTest::newRow("no files") << false << "res.c" << QStringLiteral("请先添加一些文件。");
     QTest::newRow("no output") << true << "" << QStringLiteral("请先设置输出文件路径。");
-    QTest::newRow("spaces are a path") << true << "   " << QStringLiteral("转换成功。");
+    QTest::newRow("spaces are no output") << true << "   " << QStringLiteral("请先设置输出文件路径。");
+    QTest::newRow("relative output") << true << "rel.c"
+                                     << QStringLiteral("请填写输出文件的完整路径，或点击“浏览...”选择输出文件。");
 }
 
 void TestCommands::startChecksInOrder()
@@ -352,9 +437,9 @@ void TestCommands::startChecksInOrder()
     const QStringList after = QDir(m_dir->path()).entryList(QDir::Files);
     QDir::setCurrent(savedCurrent);
 
+    // Nothing is written to the working folder.
     QCOMPARE(shown, message);
-    if (message != QStringLiteral("转换成功。"))
-        QCOMPARE(after, before);
+    QCOMPARE(after, before);
     QCOMPARE(m_output->text(), output);
 }
 
@@ -382,19 +467,47 @@ void TestCommands::startConvertsListToFiles()
     QCOMPARE(m_output->text(), output);
 }
 
-void TestCommands::startTakesTypedPathAsTyped()
+// Spaces around a typed path are not part of it; the field shows the path
+// that was written.
+void TestCommands::startTrimsTheTypedPath()
 {
     addThroughDialog({QStringLiteral("a.bin")});
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("gen dir")));
-    const QString savedCurrent = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_output->setText(QStringLiteral("gen dir/out.c"));
-    const QString shown = startAndReadMessage();
-    QDir::setCurrent(savedCurrent);
+    const QString output = m_dir->filePath(QStringLiteral("gen dir/out.c"));
+    m_output->setText(QStringLiteral("  ") + output + QStringLiteral(" "));
 
-    QCOMPARE(shown, QStringLiteral("转换成功。"));
-    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("gen dir/out.c"))));
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    QVERIFY(QFile::exists(output));
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("gen dir/out.h"))));
+    QCOMPARE(m_output->text(), output);
+}
+
+void TestCommands::enterStarts_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("on Start") << "btnStart";
+    QTest::newRow("in the output field") << "edtOutput";
+    QTest::newRow("in the list") << "lstFile";
+}
+
+void TestCommands::enterStarts()
+{
+    QFETCH(QString, focus);
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    auto *widget = m_window->findChild<QWidget *>(focus);
+    QVERIFY(widget);
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("btnStart"))->isDefault());
+
+    QString text;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(widget, Qt::Key_Return);
+    QTRY_COMPARE(text, QStringLiteral("转换成功。"));
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
 }
 
 void TestCommands::startIntoMissingFolderFails()
@@ -478,8 +591,10 @@ void TestCommands::startLongRun(const std::function<void(QProgressDialog *)> &wh
     QProgressDialog *dialog = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible(), 10000);
     QCOMPARE(dialog->labelText(), QStringLiteral("正在转换…"));
-    for (const char *name : {"btnStart", "btnAddFile", "btnRemoveFile"})
-        QVERIFY2(!m_window->findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    // What the run took stays as it was until it ends.
+    for (const char *name : {"btnStart", "btnAddFile", "btnRemoveFile", "btnBrowse", "edtOutput"})
+        QVERIFY2(!m_window->findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!m_list->findChild<QAction *>(QStringLiteral("actClearList"))->isEnabled());
     whileRunning(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 20000);
     QVERIFY(!m_window->findChild<QProgressDialog *>());
@@ -575,6 +690,33 @@ void TestCommands::closingWhileAnotherRunHoldsTheLock()
     lock.unlock();
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
+}
+
+// The failure box speaks one language: the engine's reasons come in
+// English until the window's translations are installed, then in Chinese,
+// in a box wide enough for a path.
+void TestCommands::failureReasonSpeaksTheWindowsLanguage()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(m_dir->filePath(QStringLiteral("missing/res.c")));
+    QString reason;
+    QCOMPARE(startAndReadMessage(&reason), QStringLiteral("转换失败。"));
+    QVERIFY2(reason.startsWith(QLatin1String("Cannot write ")), qPrintable(reason));
+
+    prepareApplication(*qApp);
+    int width = 0;
+    int wanted = 0;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        reason = box->informativeText();
+        width = box->width();
+        wanted = box->fontMetrics().averageCharWidth() * 50;
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_VERIFY(!reason.startsWith(QLatin1String("Cannot")));
+    QVERIFY2(reason.startsWith(QStringLiteral("无法写入 \"")), qPrintable(reason));
+    QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QToolBar>
@@ -72,6 +73,7 @@ private slots:
     void nothingElseInTheWindow();
 
     void startUp();
+    void windowFitsTheScreen();
     void desktopIntegration();
     void metaObject();
     void eachButtonHasOneConnection_data();
@@ -297,6 +299,21 @@ void TestMainWindow::startUp()
     QVERIFY(!m_window->isMaximized() && !m_window->isMinimized() && !m_window->isFullScreen());
 }
 
+// Also run with QT_SCALE_FACTOR=1.5, where 600 x 400 is larger than the
+// offscreen screen's 533 x 400.
+void TestMainWindow::windowFitsTheScreen()
+{
+    showMainWindow(*m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(available.contains(m_window->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(m_window->frameGeometry().width())
+                            .arg(m_window->frameGeometry().height()).arg(available.width()).arg(available.height())));
+    // The credits wrap instead of setting the window's minimum width.
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("label_2"))->wordWrap());
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("btnStart"))->isVisible());
+}
+
 void TestMainWindow::desktopIntegration()
 {
     QVERIFY(m_window->windowIcon().isNull());
@@ -306,6 +323,8 @@ void TestMainWindow::desktopIntegration()
     QVERIFY(!m_window->windowIcon().isNull());
     QVERIFY(m_window->windowIcon().availableSizes().contains(QSize(256, 256)));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("marovex"));
+    // Sizes and dates in Qt's dialogs follow the captions' language.
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
 
     if (!QFile::exists(qtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's Chinese translation is not installed");

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QTreeWidget;
+
+// What the input list does beyond holding the paths: adding without
+// duplicates (by dialog or drop), removing from the keyboard and from its
+// context menu, clearing, and a hint while it is empty. The list widget
+// stays the only store of the paths.
+class InputList : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InputList(QTreeWidget *list);
+
+    QStringList paths() const;
+
+    // Appends the paths not yet listed, in order, and makes the last one
+    // added current and visible.
+    void addFiles(const QStringList &paths);
+    // Removes the selected entry or, with none selected, the current one.
+    void removeSelectedOrCurrent();
+    // Empties the list; asks first when it holds more than a few entries.
+    void clear();
+
+    // While a run goes on, the list cannot be changed.
+    void setLocked(bool locked);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateHint();
+
+    QTreeWidget *m_list;
+    QLabel *m_hint;
+    QAction *m_removeAction;
+    QAction *m_clearAction;
+    bool m_locked = false;
+};
