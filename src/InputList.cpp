@@ -58,7 +58,9 @@ InputList::InputList(QTreeWidget *list)
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_hint->setForegroundRole(QPalette::PlaceholderText);
+    QPalette grey = m_hint->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::Text));
+    m_hint->setPalette(grey);
     updateHint();
 }
 
