@@ -1,7 +1,5 @@
 #include "BackgroundConversion.h"
 
-#include "Converter.h"
-
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -17,7 +15,7 @@ BackgroundConversion::~BackgroundConversion()
     delete m_thread;
 }
 
-void BackgroundConversion::start(const QStringList &inputs, const QString &outputPath)
+void BackgroundConversion::start(const QStringList &inputs, const QString &outputPath, OutputFormat format)
 {
     Q_ASSERT(!isRunning());
     m_cancel = false;
@@ -25,11 +23,14 @@ void BackgroundConversion::start(const QStringList &inputs, const QString &outpu
     m_total = 0;
     m_converted = false;
     m_reason.clear();
+    m_summary = {};
 
-    // The thread writes m_converted and m_reason only; they are read once
-    // it has finished.
-    m_thread = QThread::create([this, inputs, outputPath] {
+    // The thread writes m_converted, m_reason and m_summary only; they are
+    // read once it has finished.
+    m_thread = QThread::create([this, inputs, outputPath, format] {
         ConversionOptions options;
+        options.format = format;
+        options.summary = &m_summary;
         options.cancel = &m_cancel;
         options.progress = [this](qint64 done, qint64 total) {
             m_total = total;

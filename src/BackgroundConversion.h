@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Converter.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ public:
     // Cancels a conversion still running and waits for it.
     ~BackgroundConversion() override;
 
-    void start(const QStringList &inputs, const QString &outputPath);
+    void start(const QStringList &inputs, const QString &outputPath, OutputFormat format);
     bool isRunning() const { return m_thread != nullptr; }
 
     // The conversion stops at its next chunk, or while it syncs or waits
@@ -34,6 +36,8 @@ public:
     // Bytes read so far and the size of all inputs; safe while running.
     qint64 bytesDone() const { return m_done.load(); }
     qint64 bytesTotal() const { return m_total.load(); }
+    // What the last run wrote, once it has succeeded.
+    ConversionSummary summary() const { return m_summary; }
 
 signals:
     // The files are about to be replaced: from now on Cancel has no effect.
@@ -48,4 +52,5 @@ private:
     std::atomic<qint64> m_total{0};
     bool m_converted = false;
     QString m_reason;
+    ConversionSummary m_summary;
 };

@@ -35,9 +35,9 @@ QStringList droppedFiles(const QMimeData *data)
 InputList::InputList(QTreeWidget *list)
     : QObject(list)
     , m_list(list)
-    , m_hint(new QLabel(QStringLiteral("拖放文件到这里，或点击“添加”"), list->viewport()))
-    , m_removeAction(new QAction(QStringLiteral("移除"), list))
-    , m_clearAction(new QAction(QStringLiteral("清空列表"), list))
+    , m_hint(new QLabel(tr("拖放文件到这里，或点击“添加”"), list->viewport()))
+    , m_removeAction(new QAction(tr("移除"), list))
+    , m_clearAction(new QAction(tr("清空列表"), list))
 {
     // Long paths keep both ends, so the file name stays visible.
     m_list->setTextElideMode(Qt::ElideMiddle);
@@ -112,7 +112,7 @@ void InputList::clear()
         return;
     if (count > kClearWithoutAsking
         && QMessageBox::question(m_list->window(), QString(),
-                                 QStringLiteral("要从列表中移除全部 %1 个文件吗？").arg(count))
+                                 tr("要从列表中移除全部 %n 个文件吗？", nullptr, count))
             != QMessageBox::Yes)
         return;
     m_list->clear();

@@ -3,19 +3,24 @@
 
 #include "BackgroundConversion.h"
 #include "InputList.h"
+#include "WindowSettings.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -55,6 +60,20 @@ Marovex::Marovex(QWidget *parent)
     connect(ui->edtOutput, &QLineEdit::returnPressed, this, &Marovex::onBtnStartClicked);
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);
+
+    ui->cboFormat->setItemData(0, tr("0x.. 字面量：任何 C/C++ 编译器都能编译，但大文件编译很慢（每个字节一个记号）。"),
+                               Qt::ToolTipRole);
+    ui->cboFormat->setItemData(1, tr("字符串字面量：GCC、Clang 和 MSVC 2022 及以上；编译快 10 倍以上。"),
+                               Qt::ToolTipRole);
+    ui->cboFormat->setItemData(2, tr("编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。"),
+                               Qt::ToolTipRole);
+
+    const WindowSettings settings = WindowSettings::load();
+    ui->edtOutput->setText(settings.outputPath);
+    ui->cboFormat->setCurrentText(outputFormatName(settings.format));
+    m_lastFolder = settings.lastFolder;
+    if (!settings.geometry.isEmpty())
+        restoreGeometry(settings.geometry);
 }
 
 Marovex::~Marovex()
@@ -64,7 +83,7 @@ Marovex::~Marovex()
 
 void Marovex::onBtnAddFileClicked()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("添加万物"), m_lastFolder,
+    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("添加万物"), m_lastFolder,
                                                             QLatin1String(kAddFilter), nullptr,
                                                             QFileDialog::HideNameFilterDetails);
     if (paths.isEmpty())
@@ -85,7 +104,7 @@ void Marovex::onBtnBrowseClicked()
 {
     const QString current = ui->edtOutput->text().trimmed();
     const QString start = !current.isEmpty() && QDir::isAbsolutePath(current) ? current : m_lastFolder;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存Char"), start,
+    QString path = QFileDialog::getSaveFileName(this, tr("保存Char"), start,
                                                 QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
     if (path.isEmpty())
         return;
@@ -100,26 +119,31 @@ void Marovex::onBtnStartClicked()
     if (m_conversion->isRunning())
         return;
     if (ui->lstFile->topLevelItemCount() == 0) {
-        showMessage(QMessageBox::Information, QStringLiteral("请先添加一些文件。"));
+        showMessage(QMessageBox::Information, tr("请先添加一些文件。"));
         return;
     }
     // Spaces alone are no output, and a relative path would land in the
     // program's working folder, which the user neither chose nor sees.
     const QString output = ui->edtOutput->text().trimmed();
     if (output.isEmpty()) {
-        showMessage(QMessageBox::Information, QStringLiteral("请先设置输出文件路径。"));
+        showMessage(QMessageBox::Information, tr("请先设置输出文件路径。"));
         return;
     }
     if (!QDir::isAbsolutePath(output)) {
         showMessage(QMessageBox::Information,
-                    QStringLiteral("请填写输出文件的完整路径，或点击“浏览...”选择输出文件。"));
+                    tr("请填写输出文件的完整路径，或点击“浏览...”选择输出文件。"));
         return;
     }
     if (output != ui->edtOutput->text())
         ui->edtOutput->setText(output);
 
+    OutputFormat format = OutputFormat::Array;
+    outputFormatFromName(ui->cboFormat->currentText(), &format);
+    m_runFormat = outputFormatName(format);
+    m_runOutput = output;
+    saveSettings();
     setRunning(true);
-    m_conversion->start(m_inputs->paths(), output);
+    m_conversion->start(m_inputs->paths(), output, format);
     showProgress();
 }
 
@@ -143,7 +167,20 @@ void Marovex::closeEvent(QCloseEvent *event)
         m_conversion->cancel();
         m_conversion->wait(kCloseWaitMs);
     }
+    saveSettings();
     QMainWindow::closeEvent(event);
+}
+
+// On every start as well as on closing, so a session that ends without
+// closing the window keeps what was last used.
+void Marovex::saveSettings() const
+{
+    WindowSettings settings;
+    settings.outputPath = ui->edtOutput->text().trimmed();
+    outputFormatFromName(ui->cboFormat->currentText(), &settings.format);
+    settings.lastFolder = m_lastFolder;
+    settings.geometry = saveGeometry();
+    settings.save();
 }
 
 void Marovex::setRunning(bool running)
@@ -160,7 +197,7 @@ void Marovex::setRunning(bool running)
 // so short runs go straight to their message.
 void Marovex::showProgress()
 {
-    m_progress = new QProgressDialog(QStringLiteral("正在转换…"), QStringLiteral("取消"), 0,
+    m_progress = new QProgressDialog(tr("正在转换…"), tr("取消"), 0,
                                      kProgressSteps, this);
     // Not modal: the window can still be moved, resized and closed, which
     // cancels the run; its commands are disabled meanwhile.
@@ -185,7 +222,7 @@ void Marovex::conversionReplacing()
 {
     if (!m_progress)
         return;
-    m_progress->setLabelText(QStringLiteral("正在替换文件…"));
+    m_progress->setLabelText(tr("正在替换文件…"));
     m_progress->setCancelButton(nullptr);
 }
 
@@ -198,16 +235,44 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
         return;
 
     if (converted)
-        showMessage(QMessageBox::Information, QStringLiteral("转换成功。"));
+        showSuccess();
     else
-        showMessage(QMessageBox::Warning, QStringLiteral("转换失败。"), reason);
+        showMessage(QMessageBox::Warning, tr("转换失败。"), reason);
 }
 
-// Wide enough for a typical path on one or two lines, within the screen.
+// What was written, in full, and a way to the folder that holds it.
+void Marovex::showSuccess()
+{
+    const ConversionSummary summary = m_conversion->summary();
+    const QString output = QFileInfo(m_runOutput).absoluteFilePath();
+    const QString details = tr("已嵌入 %n 个文件，共 %1。", nullptr, summary.files)
+                                .arg(QLocale().formattedDataSize(summary.bytes))
+        + QLatin1Char('\n') + tr("源文件：%1").arg(QDir::toNativeSeparators(output))
+        + QLatin1Char('\n') + tr("头文件：%1").arg(QDir::toNativeSeparators(QFileInfo(summary.header).absoluteFilePath()))
+        + QLatin1Char('\n') + tr("格式：%1").arg(m_runFormat);
+
+    QMessageBox box(QMessageBox::Information, QString(), tr("转换成功。"), QMessageBox::Ok, this);
+    box.setInformativeText(details);
+    QPushButton *openFolder = box.addButton(tr("打开所在文件夹"), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
+    box.setDefaultButton(QMessageBox::Ok);
+    widenForPaths(box);
+    box.exec();
+    if (box.clickedButton() == openFolder)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(output).absolutePath()));
+}
+
 void Marovex::showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason)
 {
     QMessageBox box(icon, QString(), text, QMessageBox::Ok, this);
     box.setInformativeText(reason);
+    widenForPaths(box);
+    box.exec();
+}
+
+// Wide enough for a typical path on one or two lines, within the screen.
+void Marovex::widenForPaths(QMessageBox &box)
+{
     int width = box.fontMetrics().averageCharWidth() * kMessageWidthInCharacters;
     if (const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen())
         width = qMin(width, screen->availableGeometry().width() * 3 / 4);
@@ -215,5 +280,4 @@ void Marovex::showMessage(QMessageBox::Icon icon, const QString &text, const QSt
         layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                         layout->rowCount(), 0, 1, layout->columnCount());
     }
-    box.exec();
 }

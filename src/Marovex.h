@@ -36,15 +36,20 @@ protected:
 
 private:
     void setRunning(bool running);
+    void saveSettings() const;
     void showProgress();
     void conversionReplacing();
     void conversionFinished(bool converted, bool cancelled, const QString &reason);
+    void showSuccess();
     void showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason = QString());
+    void widenForPaths(QMessageBox &box);
 
     Ui::MarovexClass *ui;
     BackgroundConversion *m_conversion;
     InputList *m_inputs = nullptr;
     QString m_lastFolder; // where Add or Browse last chose a file
+    QString m_runOutput; // what the current or last run writes
+    QString m_runFormat; // and in which format
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
 };

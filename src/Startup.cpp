@@ -42,13 +42,43 @@ QString qtTranslationsFolder()
 void installTranslation(QApplication &app, const QLocale &locale, const QString &name, const QString &folder)
 {
     auto *translator = new QTranslator(&app);
+    translator->setObjectName(QStringLiteral("marovexTranslation"));
     if (translator->load(locale, name, QStringLiteral("_"), folder))
         QApplication::installTranslator(translator);
     else
         delete translator;
 }
 
-void prepareApplication(QApplication &app)
+bool speaksChinese(const QLocale &system)
+{
+    return system.language() == QLocale::Chinese || system.language() == QLocale::C;
+}
+
+void setUpLanguage(QApplication &app, const QLocale &system)
+{
+    for (QTranslator *earlier : app.findChildren<QTranslator *>(QStringLiteral("marovexTranslation"))) {
+        QApplication::removeTranslator(earlier);
+        delete earlier;
+    }
+    const QString translations = QStringLiteral(":/translations");
+    if (speaksChinese(system)) {
+        // The captions are written in Chinese; numbers, sizes and dates in
+        // Qt's dialogs, Qt's own buttons and the engine's reasons follow.
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        QLocale::setDefault(chinese);
+        installTranslation(app, chinese, QStringLiteral("qtbase"), qtTranslationsFolder());
+        installTranslation(app, chinese, QStringLiteral("marovex_engine"), translations);
+        return;
+    }
+    // The engine's reasons are English already; Qt has English built in.
+    const QLocale english =
+        system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(english);
+    installTranslation(app, english, QStringLiteral("qtbase"), qtTranslationsFolder());
+    installTranslation(app, english, QStringLiteral("marovex"), translations);
+}
+
+void prepareApplication(QApplication &app, const QLocale &system)
 {
     initResources();
     QIcon builtIn;
@@ -56,13 +86,7 @@ void prepareApplication(QApplication &app)
         builtIn.addFile(QStringLiteral(":/icons/%1x%1/marovex.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("marovex"), builtIn));
     QGuiApplication::setDesktopFileName(QStringLiteral("marovex"));
-
-    // The window speaks Chinese: so do numbers, sizes and dates in Qt's
-    // dialogs, Qt's own buttons, and the engine's reasons.
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QLocale::setDefault(chinese);
-    installTranslation(app, chinese, QStringLiteral("qtbase"), qtTranslationsFolder());
-    installTranslation(app, chinese, QStringLiteral("marovex_engine"), QStringLiteral(":/translations"));
+    setUpLanguage(app, system);
 }
 
 void showMainWindow(Marovex &window)

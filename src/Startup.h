@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 class Marovex;
 class QApplication;
-class QLocale;
 class QWidget;
 
 // The application name, which is also the main window's title.
@@ -17,14 +17,23 @@ QString qtTranslationsFolder();
 // translation it cannot find.
 void installTranslation(QApplication &app, const QLocale &locale, const QString &name, const QString &folder);
 
+// Whether the window speaks Chinese, the language of its captions, on a
+// system with this locale: for Chinese and for the plain C/POSIX locale.
+// Every other system gets English.
+bool speaksChinese(const QLocale &system);
+
+// Installs the translations and the default locale for the language the
+// window speaks on a system with this locale (replacing those of an earlier
+// call): in Chinese, Qt's Chinese and the engine's reasons in Chinese; in
+// English, the captions in English. Windows made afterwards speak it.
+void setUpLanguage(QApplication &app, const QLocale &system);
+
 // Desktop integration, once the application object exists: the window icon
 // (from the icon theme when installed, else the copy built into the
 // program), the desktop file name that matches windows to marovex.desktop,
-// and the language of the captions everywhere: Chinese as the default
-// locale, Qt's own Chinese translation for the framework's dialogs, and the
-// engine's reasons in Chinese. Carries on without a translation it cannot
-// find.
-void prepareApplication(QApplication &app);
+// and the language (setUpLanguage()). Carries on without a translation it
+// cannot find.
+void prepareApplication(QApplication &app, const QLocale &system = QLocale::system());
 
 // Gives the window the application name as its title and shows it at the
 // size its form sets, or smaller where the screen's free area is smaller.

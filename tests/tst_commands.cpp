@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +24,18 @@
 #include <QtTest>
 
 namespace {
+
+// Stands in for the desktop's file manager.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl &opened) { url = opened; }
+
+public:
+    QUrl url;
+};
 
 // Types into the dialog's file name field and presses Enter.
 void typeFileName(QFileDialog *dialog, const QString &text)
@@ -69,6 +83,11 @@ private slots:
     void enterStarts();
     void startIntoMissingFolderFails();
     void startTwiceRewritesFiles();
+    void formatChoiceReachesTheOutput_data();
+    void formatChoiceReachesTheOutput();
+    void successNamesWhatWasWritten();
+    void settingsSurviveARestart();
+    void nonsenseSettingsAreIgnored();
     void failedStartShowsTheReason_data();
     void failedStartShowsTheReason();
     void longRunShowsProgressAndCancels();
@@ -88,6 +107,7 @@ private:
     QStringList listed() const;
 
     QTemporaryDir *m_dir = nullptr;
+    QTemporaryDir m_settings;
     Marovex *m_window = nullptr;
     QTreeWidget *m_list = nullptr;
     QLineEdit *m_output = nullptr;
@@ -96,6 +116,10 @@ private:
 void TestCommands::initTestCase()
 {
     QCOMPARE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs), true);
+    // The user's own settings are neither read nor changed.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
 }
 
 void TestCommands::init()
@@ -116,6 +140,7 @@ void TestCommands::cleanup()
 {
     delete m_window;
     delete m_dir;
+    QSettings(QStringLiteral("Marovex"), QStringLiteral("Marovex")).clear();
 }
 
 void TestCommands::click(const char *button, ModalDriver &driver)
@@ -631,6 +656,119 @@ void TestCommands::closingDuringRunCancelsIt()
 {
     startLongRun([&](QProgressDialog *) { m_window->close(); });
     QVERIFY(!m_window->isVisible());
+}
+
+void TestCommands::formatChoiceReachesTheOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("firstLine");
+
+    QTest::newRow("array") << "array" << QByteArray("const unsigned char _a_bin[] = ");
+    QTest::newRow("string") << "string" << QByteArray("#if defined(__GNUC__)");
+    QTest::newRow("incbin") << "incbin" << QByteArray("#if defined(_MSC_VER) && !defined(__GNUC__)");
+}
+
+void TestCommands::formatChoiceReachesTheOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, firstLine);
+
+    auto *formats = m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"));
+    QVERIFY(formats);
+    QCOMPARE(formats->currentText(), QStringLiteral("array"));
+    for (int i = 0; i < formats->count(); ++i)
+        QVERIFY(!formats->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    formats->setCurrentText(format);
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))).split('\n').first(), firstLine);
+}
+
+// The success box names both files in full and the format, and opens the
+// folder that holds them.
+void TestCommands::successNamesWhatWasWritten()
+{
+    writeFile(m_dir->filePath(QStringLiteral("b.txt")), QByteArray(2000, 'b'));
+    addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt")});
+    m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->setCurrentText(QStringLiteral("string"));
+    m_output->setText(m_dir->filePath(QStringLiteral("res.cpp")));
+
+    UrlCatcher opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    QString details;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("转换成功。"));
+        details = box->informativeText();
+        auto *openFolder = box->findChild<QPushButton *>(QStringLiteral("btnOpenFolder"));
+        QVERIFY(openFolder);
+        openFolder->click();
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_VERIFY(!opened.url.isEmpty());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+
+    const QStringList lines = details.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).contains(QStringLiteral("2 个文件")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).contains(QLocale().formattedDataSize(2005)), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("源文件：") + QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("res.cpp"))));
+    QCOMPARE(lines.at(2), QStringLiteral("头文件：") + QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("res.h"))));
+    QCOMPARE(lines.at(3), QStringLiteral("格式：string"));
+    QCOMPARE(opened.url, QUrl::fromLocalFile(m_dir->path()));
+}
+
+// The output, the format, the last folder and the window's geometry come
+// back at the next start; the list does not.
+void TestCommands::settingsSurviveARestart()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    const QString output = m_dir->filePath(QStringLiteral("res.c"));
+    m_output->setText(output);
+    m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->setCurrentText(QStringLiteral("incbin"));
+    m_window->resize(520, 380);
+    const QSize size = m_window->size();
+    m_window->close();
+    delete m_window;
+
+    m_window = new Marovex;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_list = m_window->findChild<QTreeWidget *>(QStringLiteral("lstFile"));
+    m_output = m_window->findChild<QLineEdit *>(QStringLiteral("edtOutput"));
+    QCOMPARE(m_output->text(), output);
+    QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->currentText(), QStringLiteral("incbin"));
+    QCOMPARE(m_window->size(), size);
+    QVERIFY(listed().isEmpty());
+
+    ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(m_dir->path()).absolutePath());
+        dialog->reject();
+    });
+    click("btnAddFile", driver);
+}
+
+void TestCommands::nonsenseSettingsAreIgnored()
+{
+    delete m_window;
+    {
+        QSettings settings(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
+        settings.setValue(QStringLiteral("output"), QStringList{"two", "values"});
+        settings.setValue(QStringLiteral("format"), QStringLiteral("cobol"));
+        settings.setValue(QStringLiteral("lastFolder"), m_dir->filePath(QStringLiteral("gone")));
+        settings.setValue(QStringLiteral("geometry"), QByteArray("\x01\xd9\xd0\xcb-1x-1"));
+    }
+    m_window = new Marovex;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_list = m_window->findChild<QTreeWidget *>(QStringLiteral("lstFile"));
+    m_output = m_window->findChild<QLineEdit *>(QStringLiteral("edtOutput"));
+    QVERIFY(m_output->text().isEmpty());
+    QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->currentText(), QStringLiteral("array"));
+    QCOMPARE(m_window->size(), QSize(600, 400));
 }
 
 // Another run holds the folder's lock, so this one has converted everything

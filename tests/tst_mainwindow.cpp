@@ -10,8 +10,10 @@
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -57,6 +59,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -75,13 +78,24 @@ private slots:
     void startUp();
     void windowFitsTheScreen();
     void desktopIntegration();
+    void languageFollowsTheSystem_data();
+    void languageFollowsTheSystem();
     void metaObject();
     void eachButtonHasOneConnection_data();
     void eachButtonHasOneConnection();
 
 private:
     Marovex *m_window = nullptr;
+    QTemporaryDir m_settings;
 };
+
+// The user's own settings are neither read nor changed.
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
 
 void TestMainWindow::init()
 {
@@ -121,7 +135,10 @@ void TestMainWindow::widgetTree_data()
     QTest::newRow("edtOutput") << "QLineEdit" << "groupBox_2" << "horizontalLayout_2" << 1;
     QTest::newRow("btnBrowse") << "QPushButton" << "groupBox_2" << "horizontalLayout_2" << 2;
     QTest::newRow("horizontalLayout_3") << "QHBoxLayout" << "centralWidget" << "verticalLayout_3" << 3;
-    QTest::newRow("btnStart") << "QPushButton" << "centralWidget" << "horizontalLayout_3" << 1;
+    // The format choice, added to the Start row before its spacer.
+    QTest::newRow("lblFormat") << "QLabel" << "centralWidget" << "horizontalLayout_3" << 0;
+    QTest::newRow("cboFormat") << "QComboBox" << "centralWidget" << "horizontalLayout_3" << 1;
+    QTest::newRow("btnStart") << "QPushButton" << "centralWidget" << "horizontalLayout_3" << 3;
 }
 
 void TestMainWindow::widgetTree()
@@ -173,7 +190,7 @@ void TestMainWindow::layoutSettings_data()
     QTest::newRow("horizontalLayout") << 3 << QMargins(0, 0, 0, 0);
     QTest::newRow("verticalLayout_2") << 1 << QMargins(11, 11, 11, 11);
     QTest::newRow("horizontalLayout_2") << 3 << QMargins(0, 0, 0, 0);
-    QTest::newRow("horizontalLayout_3") << 2 << QMargins(0, 0, 0, 0);
+    QTest::newRow("horizontalLayout_3") << 4 << QMargins(0, 0, 0, 0);
 }
 
 void TestMainWindow::layoutSettings()
@@ -194,7 +211,7 @@ void TestMainWindow::spacers_data()
     QTest::addColumn<int>("index");
 
     QTest::newRow("horizontalSpacer") << "horizontalLayout" << 2;
-    QTest::newRow("horizontalSpacer_2") << "horizontalLayout_3" << 0;
+    QTest::newRow("horizontalSpacer_2") << "horizontalLayout_3" << 2;
 }
 
 void TestMainWindow::spacers()
@@ -223,6 +240,7 @@ void TestMainWindow::texts_data()
     QTest::newRow("label") << QStringLiteral("输出文件：");
     QTest::newRow("btnBrowse") << QStringLiteral("浏览...");
     QTest::newRow("btnStart") << QStringLiteral("开始转换");
+    QTest::newRow("lblFormat") << QStringLiteral("格式：");
 }
 
 void TestMainWindow::texts()
@@ -317,7 +335,7 @@ void TestMainWindow::windowFitsTheScreen()
 void TestMainWindow::desktopIntegration()
 {
     QVERIFY(m_window->windowIcon().isNull());
-    prepareApplication(*qApp);
+    prepareApplication(*qApp, QLocale::c());
 
     // The built-in copy of the artwork when no icon theme has it.
     QVERIFY(!m_window->windowIcon().isNull());
@@ -329,6 +347,41 @@ void TestMainWindow::desktopIntegration()
     if (!QFile::exists(qtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's Chinese translation is not installed");
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+// Chinese, the captions' own language, for Chinese systems and the plain C
+// locale; English for every other.
+void TestMainWindow::languageFollowsTheSystem_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QStringList>("texts"); // Add, Remove, Browse, Start, the format label
+
+    const QStringList chinese = {"添加", "移除", "浏览...", "开始转换", "格式："};
+    const QStringList english = {"Add", "Remove", "Browse...", "Start", "Format:"};
+    QTest::newRow("en_US") << "en_US" << english;
+    QTest::newRow("de_DE") << "de_DE" << english;
+    QTest::newRow("zh_CN") << "zh_CN" << chinese;
+    QTest::newRow("C") << "C" << chinese;
+}
+
+void TestMainWindow::languageFollowsTheSystem()
+{
+    QFETCH(QString, system);
+    QFETCH(QStringList, texts);
+
+    setUpLanguage(*qApp, QLocale(system));
+    Marovex window;
+    QStringList shown;
+    for (const char *name : {"btnAddFile", "btnRemoveFile", "btnBrowse", "btnStart"})
+        shown << window.findChild<QPushButton *>(QLatin1String(name))->text();
+    shown << window.findChild<QLabel *>(QStringLiteral("lblFormat"))->text();
+    // Qt's own buttons and the default locale speak the same language.
+    const bool chinese = texts.first() == QStringLiteral("添加");
+    const QLocale shownLocale;
+    setUpLanguage(*qApp, QLocale::c());
+
+    QCOMPARE(shown, texts);
+    QCOMPARE(shownLocale.language(), chinese ? QLocale::Chinese : QLocale::English);
 }
 
 void TestMainWindow::metaObject()

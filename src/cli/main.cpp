@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTextStream>
 
 namespace {
@@ -157,18 +156,9 @@ int main(int argc, char *argv[])
     const QStringList formats = parser.values(formatOption);
     if (formats.size() > 1)
         return usageError(QStringLiteral("more than one format given"));
-    if (!formats.isEmpty()) {
-        static const QHash<QString, OutputFormat> byName = {
-            {QStringLiteral("array"), OutputFormat::Array},
-            {QStringLiteral("string"), OutputFormat::String},
-            {QStringLiteral("incbin"), OutputFormat::Incbin},
-        };
-        const auto format = byName.constFind(formats.first());
-        if (format == byName.constEnd()) {
-            return usageError(QStringLiteral("unknown format \"%1\" (array, string or incbin)")
-                                  .arg(formats.first()));
-        }
-        options.format = *format;
+    if (!formats.isEmpty() && !outputFormatFromName(formats.first(), &options.format)) {
+        return usageError(QStringLiteral("unknown format \"%1\" (array, string or incbin)")
+                              .arg(formats.first()));
     }
     if (parser.isSet(depfileOption))
         options.depfilePath = QDir::fromNativeSeparators(depfiles.first());

@@ -83,6 +83,7 @@ public:
     }
 
     QString errorString() const { return m_error.isEmpty() ? m_files.errorString() : m_error; }
+    qint64 bytesConverted() const { return m_bytesDone; }
 
 private:
     bool convert(const Input &input)
@@ -298,6 +299,8 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
         Conversion conversion(outputPath, outputs, options, plan.totalBytes);
         converted = conversion.run(plan.inputs, plan.depfileRule);
         reason = conversion.errorString();
+        if (converted && options.summary)
+            *options.summary = {int(plan.inputs.size()), conversion.bytesConverted(), plan.header};
     }
     if (!converted && errorString)
         *errorString = reason;

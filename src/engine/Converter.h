@@ -50,6 +50,20 @@ enum class OutputFormat {
     Incbin,
 };
 
+// The format's name as marovexc's --format takes it ("array", "string",
+// "incbin").
+QString outputFormatName(OutputFormat format);
+// The format of that name; false for a name that is none of them.
+bool outputFormatFromName(const QString &name, OutputFormat *format);
+
+// What a successful run wrote.
+struct ConversionSummary
+{
+    int files = 0;       // files embedded, each once
+    qint64 bytes = 0;    // their size together
+    QString header;      // the header beside the output
+};
+
 struct ConversionOptions
 {
     OutputFormat format = OutputFormat::Array;
@@ -69,6 +83,9 @@ struct ConversionOptions
     // waiting for another run's lock: once it is true the run stops, writes
     // nothing and returns false with the reason "Cancelled".
     const std::atomic<bool> *cancel = nullptr;
+
+    // When set, filled in when the run succeeds.
+    ConversionSummary *summary = nullptr;
 
     // When set, called on the converting thread just before the first file
     // is replaced. From then on cancel has no effect; the run ends within

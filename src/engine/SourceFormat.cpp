@@ -23,3 +23,27 @@ QByteArray arrayDeclarator(const QString &identifier, bool cppOutput)
                       : QByteArrayLiteral("const unsigned char "))
         + identifier.toUtf8() + QByteArrayLiteral("[]");
 }
+
+QString outputFormatName(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::String:
+        return QStringLiteral("string");
+    case OutputFormat::Incbin:
+        return QStringLiteral("incbin");
+    case OutputFormat::Array:
+        break;
+    }
+    return QStringLiteral("array");
+}
+
+bool outputFormatFromName(const QString &name, OutputFormat *format)
+{
+    for (const OutputFormat candidate : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+        if (name == outputFormatName(candidate)) {
+            *format = candidate;
+            return true;
+        }
+    }
+    return false;
+}

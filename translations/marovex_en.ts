@@ -1,0 +1,151 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>InputList</name>
+    <message>
+        <source>拖放文件到这里，或点击“添加”</source>
+        <translation>Drop files here, or click Add</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear the list</translation>
+    </message>
+    <message numerus="yes">
+        <source>要从列表中移除全部 %n 个文件吗？</source>
+        <translation>
+            <numerusform>Remove the %n file from the list?</numerusform>
+            <numerusform>Remove all %n files from the list?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Marovex</name>
+    <message>
+        <source>0x.. 字面量：任何 C/C++ 编译器都能编译，但大文件编译很慢（每个字节一个记号）。</source>
+        <translation>0x.. literals: any C or C++ compiler; slow to compile for large files (a token per byte).</translation>
+    </message>
+    <message>
+        <source>字符串字面量：GCC、Clang 和 MSVC 2022 及以上；编译快 10 倍以上。</source>
+        <translation>String literals: GCC, Clang and MSVC 2022 or later; 10 and more times faster to compile.</translation>
+    </message>
+    <message>
+        <source>编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。</source>
+        <translation>The assembler reads the files when the source is compiled: GCC and Clang only (not MSVC); next to no compile time.</translation>
+    </message>
+    <message>
+        <source>添加万物</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>保存Char</source>
+        <translation>Save the C source</translation>
+    </message>
+    <message>
+        <source>请先添加一些文件。</source>
+        <translation>Add some files first.</translation>
+    </message>
+    <message>
+        <source>请先设置输出文件路径。</source>
+        <translation>Set the output file first.</translation>
+    </message>
+    <message>
+        <source>请填写输出文件的完整路径，或点击“浏览...”选择输出文件。</source>
+        <translation>Enter the output file's full path, or choose it with Browse...</translation>
+    </message>
+    <message>
+        <source>正在转换…</source>
+        <translation>Converting…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在替换文件…</source>
+        <translation>Replacing the files…</translation>
+    </message>
+    <message>
+        <source>转换失败。</source>
+        <translation>Conversion failed.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已嵌入 %n 个文件，共 %1。</source>
+        <translation>
+            <numerusform>Embedded %n file, %1.</numerusform>
+            <numerusform>Embedded %n files, %1 in all.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>源文件：%1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>头文件：%1</source>
+        <translation>Header: %1</translation>
+    </message>
+    <message>
+        <source>格式：%1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>转换成功。</source>
+        <translation>Conversion succeeded.</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open the folder</translation>
+    </message>
+</context>
+<context>
+    <name>MarovexClass</name>
+    <message>
+        <source>Marovex</source>
+        <translation>Marovex</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;本工具由 Marovex 作者们制作，欢迎访问项目主页：&lt;a href=&quot;https://github.com/marovex/marovex&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;marovex 主页&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Made by the Marovex authors. Visit the project's home page: &lt;a href="https://github.com/marovex/marovex"&gt;&lt;span style=" text-decoration: underline; color:#0000ff;"&gt;marovex home&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>万物</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>Char</source>
+        <translation>Char</translation>
+    </message>
+    <message>
+        <source>输出文件：</source>
+        <translation>Output file:</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation>Start</translation>
+    </message>
+</context>
+</TS>
