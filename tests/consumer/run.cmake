@@ -19,6 +19,24 @@ function(run)
     set(output "${out}" PARENT_SCOPE)
 endfunction()
 
+# Changes the embedded greeting, rebuilds, and checks that the arrays were
+# regenerated and the program sees the new bytes; build_output is what the
+# build printed.
+function(change_greeting text)
+    # Let the file system clock move on, so the change is newer than the output.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+    file(WRITE "${assets}/greeting.txt" "${text}")
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(NOT output MATCHES "Embedding")
+        message(FATAL_ERROR "${format}: changing an embedded file did not regenerate the arrays:\n${output}")
+    endif()
+    set(build_output "${output}" PARENT_SCOPE)
+    run("${consumer}")
+    if(NOT output MATCHES "embedded: ${text}")
+        message(FATAL_ERROR "${format}: the rebuilt program does not see the new bytes: ${output}")
+    endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(assets "${WORK_DIR}/assets")
@@ -70,33 +88,13 @@ foreach(format auto array string incbin)
         message(FATAL_ERROR "${format}: an up-to-date build regenerated the arrays:\n${output}")
     endif()
 
-    # Let the file system clock move on, so the change is newer than the output.
     # New bytes of the same size leave the header as it was: what includes
     # it is not rebuilt (Ninja sees that the header kept its time).
-    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
-    file(WRITE "${assets}/greeting.txt" "first greetinG")
-    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
-    if(NOT output MATCHES "Embedding")
-        message(FATAL_ERROR "${format}: changing an embedded file did not regenerate the arrays:\n${output}")
+    change_greeting("first greetinG")
+    if(GENERATOR MATCHES "Ninja" AND build_output MATCHES "main\\.cpp")
+        message(FATAL_ERROR "${format}: an unchanged header rebuilt what includes it:\n${build_output}")
     endif()
-    if(GENERATOR MATCHES "Ninja" AND output MATCHES "main\\.cpp")
-        message(FATAL_ERROR "${format}: an unchanged header rebuilt what includes it:\n${output}")
-    endif()
-    run("${consumer}")
-    if(NOT output MATCHES "embedded: first greetinG")
-        message(FATAL_ERROR "${format}: the rebuilt program does not see the new bytes: ${output}")
-    endif()
-
-    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
-    file(WRITE "${assets}/greeting.txt" "second, longer greeting")
-    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
-    if(NOT output MATCHES "Embedding")
-        message(FATAL_ERROR "${format}: changing an embedded file did not regenerate the arrays:\n${output}")
-    endif()
-    run("${consumer}")
-    if(NOT output MATCHES "embedded: second, longer greeting")
-        message(FATAL_ERROR "${format}: the rebuilt program does not see the new bytes: ${output}")
-    endif()
+    change_greeting("second, longer greeting")
 endforeach()
 
 # incbin (what auto picks for GCC and Clang) in a static library of an LTO
