@@ -35,14 +35,15 @@ QStringList droppedFiles(const QMimeData *data)
 InputList::InputList(QTreeWidget *list)
     : QObject(list)
     , m_list(list)
+    , m_viewport(list->viewport())
     , m_hint(new QLabel(tr("拖放文件到这里，或点击“添加”"), list->viewport()))
     , m_removeAction(new QAction(tr("移除"), list))
     , m_clearAction(new QAction(tr("清空列表"), list))
 {
     // Long paths keep both ends, so the file name stays visible.
     m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->viewport()->setAcceptDrops(true);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->setAcceptDrops(true);
+    m_viewport->installEventFilter(this);
     m_list->installEventFilter(this);
 
     m_removeAction->setObjectName(QStringLiteral("actRemoveFile"));
@@ -128,7 +129,9 @@ void InputList::setLocked(bool locked)
 
 bool InputList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list->viewport()) {
+    // Compared by the pointer kept at the start: events still come while the
+    // list is being destroyed, when its viewport() may no longer be called.
+    if (watched == m_viewport) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -151,7 +154,7 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         case QEvent::Resize:
-            m_hint->setGeometry(m_list->viewport()->rect().adjusted(8, 8, -8, -8));
+            m_hint->setGeometry(m_viewport->rect().adjusted(8, 8, -8, -8));
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 class QAction;
 class QLabel;
 class QTreeWidget;
+class QWidget;
 
 // What the input list does beyond holding the paths: adding without
 // duplicates (by dialog or drop), removing from the keyboard and from its
@@ -38,6 +39,7 @@ private:
     void updateHint();
 
     QTreeWidget *m_list;
+    QWidget *m_viewport;
     QLabel *m_hint;
     QAction *m_removeAction;
     QAction *m_clearAction;
