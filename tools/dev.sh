@@ -8,6 +8,9 @@
 #   MAROVEX_QT=6        build with Qt 6 instead of Qt 5 (into ./build-qt6)
 #   MAROVEX_SANITIZE=1  build with AddressSanitizer and UBSan, and run the
 #                       tests under them (into ./build-asan)
+#   MAROVEX_GUI=0       build only the engine, marovexc and the CMake package,
+#                       with Qt Core alone (into ./build-cli; no window, so
+#                       "run" is not available)
 #   MAROVEX_BUILD_DIR   build there instead
 set -euo pipefail
 
@@ -15,23 +18,33 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 action=${1:-run}
 qt=${MAROVEX_QT:-5}
 sanitize=${MAROVEX_SANITIZE:-0}
+gui=${MAROVEX_GUI:-1}
 
 case "$qt" in
-    5) qt_packages=(qtbase5-dev qtbase5-dev-tools qttranslations5-l10n qttools5-dev qttools5-dev-tools) ;;
-    6) qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools) ;;
+    5) qt_packages=(qtbase5-dev qtbase5-dev-tools)
+       gui_packages=(qttranslations5-l10n qttools5-dev qttools5-dev-tools) ;;
+    6) qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev)
+       gui_packages=(qt6-translations-l10n qt6-tools-dev qt6-l10n-tools) ;;
     *) echo "MAROVEX_QT must be 5 or 6" >&2; exit 2 ;;
+esac
+case "$gui" in
+    1) gui_packages+=(fonts-wqy-microhei) ;;   # a CJK font, so the Chinese captions render
+    0) gui_packages=() ;;
+    *) echo "MAROVEX_GUI must be 0 or 1" >&2; exit 2 ;;
 esac
 default_build_dir=$root/build
 [ "$qt" = 6 ] && default_build_dir=$root/build-qt6
 [ "$sanitize" = 1 ] && default_build_dir=$default_build_dir-asan
 [ "$sanitize" = 1 ] && [ "$qt" = 5 ] && default_build_dir=$root/build-asan
+[ "$gui" = 0 ] && default_build_dir=$default_build_dir-cli
+[ "$gui" = 0 ] && [ "$qt" = 5 ] && [ "$sanitize" = 0 ] && default_build_dir=$root/build-cli
 build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
-    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic; Qt's own translations;
-                                        # Linguist's lrelease for the program's translations
-    fonts-wqy-microhei                  # a CJK font, so the Chinese captions render
+    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic
+    "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
+                                        # lrelease for the program's translations, a CJK font
 )
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose symbols llvm-nm reads, and for Windows with MinGW-w64,
@@ -55,10 +68,12 @@ install_missing() {
 }
 
 build() {
-    local options=(-DCMAKE_BUILD_TYPE=Release -DMAROVEX_QT_MAJOR="$qt")
+    local gui_option=ON
+    [ "$gui" = 0 ] && gui_option=OFF
+    local options=(-DCMAKE_BUILD_TYPE=Release -DMAROVEX_QT_MAJOR="$qt" -DMAROVEX_GUI="$gui_option")
     if [ "$sanitize" = 1 ]; then
         local flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVEX_QT_MAJOR="$qt"
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVEX_QT_MAJOR="$qt" -DMAROVEX_GUI="$gui_option"
                  "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags")
     fi
     cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}"
@@ -67,6 +82,10 @@ build() {
 
 case "$action" in
     run)
+        if [ "$gui" = 0 ]; then
+            echo "MAROVEX_GUI=0 builds no window; marovexc is in $build_dir/src/cli" >&2
+            exit 2
+        fi
         install_missing "${packages[@]}"
         build
         exec "$build_dir/src/marovex"
