@@ -122,6 +122,7 @@ private slots:
     void killedRunsLeaveNothingBehind();
     void headerUntouchedWhenOnlyBytesChange();
     void helpAndVersion();
+    void manualPagesAgreeWithTheHelp();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -509,6 +510,51 @@ void TestCli::helpAndVersion()
     const Run version = marovexc(m_dir->path(), {"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith(QLatin1String("marovexc 0.")));
+}
+
+// The manual page covers every option --help lists, every format and every
+// exit code, and both pages render.
+void TestCli::manualPagesAgreeWithTheHelp()
+{
+    const Run help = marovexc(m_dir->path(), {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QString page = QString::fromUtf8(readFile(QStringLiteral(MAROVEX_SOURCE_DIR "/man/marovexc.1")));
+    QVERIFY(page.startsWith(QLatin1String(".TH MAROVEXC 1")));
+
+    const QString options = help.out.mid(help.out.indexOf(QLatin1String("Options:")));
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("^  (-\\w, )?(--[a-z-]+)"), QRegularExpression::MultilineOption).globalMatch(options);
+    int count = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        for (const QString &option : {match.captured(1).chopped(match.captured(1).isEmpty() ? 0 : 2), match.captured(2)}) {
+            if (option.isEmpty())
+                continue;
+            ++count;
+            const QString roff = QString(option).replace(QLatin1Char('-'), QLatin1String("\\-"));
+            QVERIFY2(page.contains(roff), qPrintable(option));
+        }
+    }
+    QCOMPARE(count, 9);
+    for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
+                             ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
+        QVERIFY2(page.contains(QLatin1String(term)), term);
+
+    const QString man = QStandardPaths::findExecutable(QStringLiteral("man"));
+    if (man.isEmpty())
+        QSKIP("man is not installed");
+    for (const char *name : {"marovexc.1", "marovex.1"}) {
+        QProcess render;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        render.setProcessEnvironment(environment);
+        render.start(man, {QStringLiteral("--warnings"), QStringLiteral("-l"),
+                           QStringLiteral(MAROVEX_SOURCE_DIR "/man/") + QLatin1String(name)});
+        const Run rendered = finished(render);
+        QCOMPARE(rendered.exitCode, 0);
+        QVERIFY2(rendered.err.isEmpty(), qPrintable(rendered.err));
+        QVERIFY(rendered.out.contains(QLatin1String("SEE ALSO")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

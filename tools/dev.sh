@@ -48,8 +48,8 @@ packages=(
 )
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose symbols llvm-nm reads, and for Windows with MinGW-w64,
-# whose 64-bit program they run under Wine.
-test_packages=(clang clang-tools llvm gcc-mingw-w64 wine wine64)
+# whose 64-bit program they run under Wine; man renders the manual pages.
+test_packages=(clang clang-tools llvm gcc-mingw-w64 wine wine64 man-db)
 
 install_missing() {
     local missing=()
