@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever is missing on a Debian/Ubuntu machine, builds Marovex in
 # Release and then starts the window (run) or runs every test (test).
-#   tools/dev.sh run | test | build
+#   tools/dev.sh run | test | build | package
 #   tools/dev.sh install PACKAGE...   (only installs the given packages if missing)
 #
 # Environment:
@@ -108,12 +108,19 @@ case "$action" in
         install_missing "${packages[@]}"
         build
         ;;
+    package)
+        # A Debian package of the Release build: marovex_<version>_<arch>.deb
+        # in the build folder; dpkg-shlibdeps works out its Depends.
+        install_missing "${packages[@]}" dpkg-dev
+        build
+        (cd "$build_dir" && cpack -G DEB)
+        ;;
     install)
         shift
         install_missing "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|install PACKAGE..." >&2
+        echo "usage: $0 run|test|build|package|install PACKAGE..." >&2
         exit 2
         ;;
 esac
