@@ -1,5 +1,5 @@
 # marovex_embed(<target> OUTPUT <file.c|file.cpp> FILES <file>...
-#               [FORMAT auto|array|string|incbin])
+#               [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
@@ -8,7 +8,9 @@
 # folder to its include path, so the target can #include "<name>.h".
 #
 # FORMAT chooses how the source defines the arrays; the header is the same
-# in every format. auto (the default) picks incbin for GCC and Clang with a
+# in every format. ALIGN and SECTION are marovexc's --align and --section:
+# every array starts at a multiple of <n> bytes and lies in section <name>.
+# auto (the default) picks incbin for GCC and Clang with a
 # GNU-style front end, array for MSVC older than 19.30 (Visual Studio 2022),
 # and string for every other compiler.
 #
@@ -24,12 +26,12 @@
 # folder that creates <target>, and an OUTPUT in a language the project has
 # not enabled.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT" "FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION" "FILES")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR NOT ARG_FILES)
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c> FILES <file>... [FORMAT auto|array|string|incbin])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c> FILES <file>... [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -90,11 +92,19 @@ function(marovex_embed target)
         list(APPEND files "${file}")
     endforeach()
 
+    set(placement)
+    if(DEFINED ARG_ALIGN)
+        list(APPEND placement --align "${ARG_ALIGN}")
+    endif()
+    if(DEFINED ARG_SECTION)
+        list(APPEND placement --section "${ARG_SECTION}")
+    endif()
+
     file(MAKE_DIRECTORY "${output_dir}")
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
     add_custom_command(
         OUTPUT "${output}" "${header}"
-        COMMAND Marovex::marovexc --format ${format} -o "${output}" ${files}
+        COMMAND Marovex::marovexc --format ${format} ${placement} -o "${output}" ${files}
         DEPENDS ${files} Marovex::marovexc
         COMMENT "Embedding ${shown} (${format})"
         VERBATIM)

@@ -189,6 +189,13 @@ void TestCli::failures_data()
                                          << "Cannot convert \"earlier.c\": it is one of the files being written";
     QTest::newRow("empty input") << QStringList{"-o", "earlier.c", "logo.png", ""} << 2
                                  << "an input file name is empty";
+    QTest::newRow("alignment not a power of two") << QStringList{"-o", "res.c", "--align", "48", "logo.png"} << 2
+                                                  << "the alignment \"48\" is not a power of two from 1 to 4096";
+    QTest::newRow("alignment too large") << QStringList{"-o", "res.c", "--align", "8192", "logo.png"} << 2
+                                         << "the alignment \"8192\" is not a power of two from 1 to 4096";
+    QTest::newRow("section with a space") << QStringList{"-o", "res.c", "--section", "my data", "logo.png"} << 2
+                                          << "the section name \"my data\" is empty or holds a quote, a backslash, "
+                                             "a space or a control character";
     QTest::newRow("output is its own header") << QStringList{"-o", "out.h", "logo.png"} << 2
                                               << "the output \"out.h\" would be its own header; name a C or C++ source (.c, .cpp)";
 
@@ -535,7 +542,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 9);
+    QCOMPARE(count, 11);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);

@@ -231,6 +231,10 @@ private slots:
     void incbinBuildsWithMinGW();
     void everyKeptCharacterCompiles_data();
     void everyKeptCharacterCompiles();
+    void arraysGoWhereTheyAreAsked_data();
+    void arraysGoWhereTheyAreAsked();
+    void placementForMsvc_data();
+    void placementForMsvc();
 };
 
 void TestCompile::roundTrip_data()
@@ -616,6 +620,118 @@ void TestCompile::everyKeptCharacterCompiles()
     writeFile(dir.filePath(file), unit);
     const QString failure = run(dir.path(), compilerPath, {standard, "-Wall", "-Werror", "-c", file, "-o", "ids.o"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure.right(1500)));
+}
+
+// --align and --section in every format, from C and from C++: every array
+// starts at a multiple of N and lies in the section, which GNU ld and lld
+// collect under __start_/__stop_ symbols.
+void TestCompile::arraysGoWhereTheyAreAsked_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("align");
+
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+        for (const char *compiler : {"cc", "c++", "clang", "clang++"}) {
+            const bool cpp = QByteArray(compiler).endsWith("++");
+            for (const int align : {1, 16, 64, 4096}) {
+                QTest::addRow("%s, %s, %d", formatName(format), compiler, align)
+                    << format << compiler << (cpp ? "res.cpp" : "res.c") << align;
+            }
+        }
+    }
+}
+
+void TestCompile::arraysGoWhereTheyAreAsked()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, compiler);
+    QFETCH(QString, output);
+    QFETCH(int, align);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    if (compilerPath.isEmpty())
+        QSKIP("this compiler is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QList<QPair<QString, QByteArray>> files = {
+        {"one.bin", "1"}, {"text.txt", "some text"}, {"empty", ""}, {"odd.bin", randomBytes(333, 9)}};
+    QStringList inputs;
+    QByteArray checks;
+    for (const auto &file : files) {
+        inputs << dir.filePath(file.first);
+        writeFile(inputs.last(), file.second);
+        const QByteArray name = arrayIdentifier(file.first).toUtf8();
+        checks += "    failures += !placed(" + name + ", " + name + "_length);\n";
+    }
+    ConversionOptions options;
+    options.format = format;
+    options.align = align;
+    options.section = QStringLiteral("marovex_assets");
+    QString error;
+    QVERIFY2(convertFiles(inputs, dir.filePath(output), options, &error), qPrintable(error));
+
+    const bool cpp = output.endsWith(QLatin1String(".cpp"));
+    writeFile(dir.filePath(cpp ? QStringLiteral("main.cpp") : QStringLiteral("main.c")),
+              "#include <stdint.h>\n#include \"res.h\"\n\n"
+              "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
+              "extern const unsigned char __start_marovex_assets[];\n"
+              "extern const unsigned char __stop_marovex_assets[];\n"
+              "#ifdef __cplusplus\n}\n#endif\n\n"
+              "static int placed(const unsigned char *array, unsigned long long length)\n{\n"
+              "    return (uintptr_t)array % " + QByteArray::number(align) + " == 0\n"
+              "        && array >= __start_marovex_assets && array + length < __stop_marovex_assets;\n}\n\n"
+              "int main(void)\n{\n    int failures = 0;\n" + checks + "    return failures;\n}\n");
+    const QString failure = runAll(dir.path(), {
+        {compilerPath, {"-Wall", "-Wextra", "-Werror", "-c", output, "-o", "res.o"}},
+        {compilerPath, {"-Wall", "-Wextra", "-Werror", cpp ? "main.cpp" : "main.c", "res.o", "-o", "check"}},
+        {dir.filePath(QStringLiteral("check")), {}},
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// MSVC's own forms: #pragma section with __declspec(allocate), and the
+// alignment in the section's characteristics.
+void TestCompile::placementForMsvc_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("output");
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String}) {
+        QTest::addRow("%s, C", formatName(format)) << format << "res.c";
+        QTest::addRow("%s, C++", formatName(format)) << format << "res.cpp";
+    }
+}
+
+void TestCompile::placementForMsvc()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, output);
+    const QString clangCl = findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
+    const QString readobj = findProgram({"llvm-readobj", "llvm-readobj-19", "llvm-readobj-14"});
+    if (clangCl.isEmpty() || readobj.isEmpty())
+        QSKIP("clang-cl or llvm-readobj is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("a.bin")), "abc");
+    ConversionOptions options;
+    options.format = format;
+    options.align = 64;
+    options.section = QStringLiteral(".assets");
+    QString error;
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("a.bin"))}, dir.filePath(output), options, &error),
+             qPrintable(error));
+    QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "/W3", "/WX", output, "/Fores.obj"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QByteArray sections;
+    failure = run(dir.path(), readobj, {"--sections", "res.obj"}, &sections);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const int at = sections.indexOf("Name: .assets");
+    QVERIFY2(at >= 0, sections.constData());
+    const QByteArray section = sections.mid(at, sections.indexOf('}', sections.indexOf("Characteristics", at)) - at);
+    QVERIFY2(section.contains("IMAGE_SCN_ALIGN_64BYTES"), section.constData());
+    QVERIFY2(section.contains("IMAGE_SCN_MEM_READ") && !section.contains("IMAGE_SCN_MEM_WRITE"), section.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

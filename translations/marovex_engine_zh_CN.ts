@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Cannot convert &quot;&quot;: an input file name is empty</source>
-        <translation>无法转换 ""：输入文件名为空</translation>
+        <translation>无法转换 &quot;&quot;：输入文件名为空</translation>
     </message>
     <message>
         <source>Cannot convert %1: its name holds a control character, which cannot stand in the header&apos;s comment</source>
@@ -118,6 +118,14 @@
     <message>
         <source>; %1 could not be put back as it was: %2</source>
         <translation>；%1 无法恢复原样：%2</translation>
+    </message>
+    <message>
+        <source>Cannot align the arrays to %1 bytes: a power of two from 1 to 4096 is needed</source>
+        <translation>无法按 %1 字节对齐数组：需要 1 到 4096 之间的 2 的幂</translation>
+    </message>
+    <message>
+        <source>Cannot place the arrays in the section &quot;%1&quot;: a section name holds no quote, backslash, space or control character</source>
+        <translation>无法把数组放入节“%1”：节名不能含有引号、反斜杠、空格或控制字符</translation>
     </message>
 </context>
 </TS>

@@ -96,9 +96,23 @@ int main(int argc, char *argv[])
         QStringLiteral("format"),
         QStringLiteral("How OUTPUT defines the arrays: array (default), string or incbin."),
         QStringLiteral("FORMAT"));
+    const QCommandLineOption alignOption(
+        QStringLiteral("align"),
+        QStringLiteral("Start every array at an address that is a multiple of N, a power of two from 1 "
+                       "to 4096 (alignas/_Alignas, __declspec(align) or __attribute__((aligned)); "
+                       ".balign in incbin)."),
+        QStringLiteral("N"));
+    const QCommandLineOption sectionOption(
+        QStringLiteral("section"),
+        QStringLiteral("Place every array in the section NAME (__attribute__((section)), "
+                       "__declspec(allocate) with #pragma section for MSVC, .section in incbin). "
+                       "The header does not change."),
+        QStringLiteral("NAME"));
     parser.addOption(outputOption);
     parser.addOption(depfileOption);
     parser.addOption(formatOption);
+    parser.addOption(alignOption);
+    parser.addOption(sectionOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to embed, in order."),
                                  QStringLiteral("FILE..."));
 
@@ -162,6 +176,28 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(depfileOption))
         options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
+    const QStringList aligns = parser.values(alignOption);
+    if (aligns.size() > 1)
+        return usageError(QStringLiteral("more than one alignment given"));
+    if (!aligns.isEmpty()) {
+        bool number = false;
+        options.align = aligns.first().toInt(&number);
+        if (!number || !validAlignment(options.align)) {
+            return usageError(QStringLiteral("the alignment \"%1\" is not a power of two from 1 to 4096")
+                                  .arg(aligns.first()));
+        }
+    }
+    const QStringList sections = parser.values(sectionOption);
+    if (sections.size() > 1)
+        return usageError(QStringLiteral("more than one section given"));
+    if (!sections.isEmpty()) {
+        if (!validSectionName(sections.first())) {
+            return usageError(QStringLiteral("the section name \"%1\" is empty or holds a quote, a backslash, "
+                                             "a space or a control character")
+                                  .arg(sections.first()));
+        }
+        options.section = sections.first();
+    }
     QString error;
     if (!convertFiles(inputs, output, options, &error)) {
         QTextStream(stderr) << QCoreApplication::applicationName() << ": " << error << '\n';

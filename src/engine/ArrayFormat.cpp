@@ -31,14 +31,20 @@ const LiteralTable &literalTable()
 
 } // namespace
 
-ArrayFormat::ArrayFormat(bool cppOutput)
+ArrayFormat::ArrayFormat(bool cppOutput, const ArrayPlacement &placement)
     : m_cppOutput(cppOutput)
+    , m_placement(placement)
 {
+}
+
+QByteArray ArrayFormat::prologue() const
+{
+    return placementMacros(m_placement);
 }
 
 QByteArray ArrayFormat::opener(const QString &identifier, const QString &, qint64)
 {
-    return arrayDeclarator(identifier, m_cppOutput) + QByteArrayLiteral(" = \n{\n\t");
+    return arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + QByteArrayLiteral(" = \n{\n\t");
 }
 
 qint64 ArrayFormat::formattedCapacity(qint64 count) const

@@ -8,8 +8,9 @@
 class ArrayFormat : public SourceFormat
 {
 public:
-    explicit ArrayFormat(bool cppOutput);
+    ArrayFormat(bool cppOutput, const ArrayPlacement &placement);
 
+    QByteArray prologue() const override;
     QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
     char *format(const uchar *bytes, qint64 count, char *out) override;
     qint64 formattedCapacity(qint64 count) const override;
@@ -17,5 +18,6 @@ public:
 
 private:
     const bool m_cppOutput;
+    const ArrayPlacement m_placement;
     int m_column = 0;
 };

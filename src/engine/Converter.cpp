@@ -53,7 +53,8 @@ public:
     Conversion(const QString &outputPath, const QStringList &outputs, const ConversionOptions &options,
                qint64 totalBytes)
         : m_files(outputs)
-        , m_format(makeSourceFormat(options.format, isCppOutput(outputPath)))
+        , m_format(makeSourceFormat(options.format, isCppOutput(outputPath),
+                                    ArrayPlacement{options.align, options.section.toUtf8()}))
         , m_options(options)
         , m_totalBytes(totalBytes)
     {
@@ -198,6 +199,13 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
 {
     if (outputPath.isEmpty())
         return EngineText::tr("No output file given");
+    if (options.align != 0 && !validAlignment(options.align))
+        return EngineText::tr("Cannot align the arrays to %1 bytes: a power of two from 1 to 4096 is needed")
+            .arg(options.align);
+    if (!options.section.isEmpty() && !validSectionName(options.section))
+        return EngineText::tr("Cannot place the arrays in the section \"%1\": a section name holds no quote, "
+                              "backslash, space or control character")
+            .arg(options.section);
     plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);
     const QString headerIdentity = fileIdentity(plan->header);

@@ -56,6 +56,12 @@ QString outputFormatName(OutputFormat format);
 // The format of that name; false for a name that is none of them.
 bool outputFormatFromName(const QString &name, OutputFormat *format);
 
+// Whether n is an alignment that ConversionOptions::align takes.
+bool validAlignment(int n);
+// Whether a section name can stand in the generated source and assembly:
+// not empty, no quote, backslash, space or control character.
+bool validSectionName(const QString &name);
+
 // What a successful run wrote.
 struct ConversionSummary
 {
@@ -86,6 +92,14 @@ struct ConversionOptions
 
     // When set, filled in when the run succeeds.
     ConversionSummary *summary = nullptr;
+
+    // Where every array goes; the header does not change with either.
+    // align: a power of two from 1 to 4096 that every array's address is a
+    // multiple of (0: the compiler's choice). section: the section that holds
+    // every array (empty: the compiler's choice); validSectionName() tells
+    // which names are taken.
+    int align = 0;
+    QString section;
 
     // When set, called on the converting thread just before the first file
     // is replaced. From then on cancel has no effect; the run ends within

@@ -11,10 +11,17 @@
 class IncbinFormat : public SourceFormat
 {
 public:
+    // The arrays are aligned to 16 bytes, or more when placement asks, and
+    // go to placement's section when it names one.
+    explicit IncbinFormat(const ArrayPlacement &placement);
+
     QByteArray prologue() const override;
     bool readsBytes() const override { return false; }
     QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
     char *format(const uchar *bytes, qint64 count, char *out) override;
     qint64 formattedCapacity(qint64 count) const override;
     QByteArray closer() override;
+
+private:
+    const ArrayPlacement m_placement;
 };

@@ -4,24 +4,74 @@
 #include "IncbinFormat.h"
 #include "StringFormat.h"
 
-std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput)
+std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
+                                               const ArrayPlacement &placement)
 {
     switch (format) {
     case OutputFormat::String:
-        return std::make_unique<StringFormat>(cppOutput);
+        return std::make_unique<StringFormat>(cppOutput, placement);
     case OutputFormat::Incbin:
-        return std::make_unique<IncbinFormat>();
+        return std::make_unique<IncbinFormat>(placement);
     case OutputFormat::Array:
         break;
     }
-    return std::make_unique<ArrayFormat>(cppOutput);
+    return std::make_unique<ArrayFormat>(cppOutput, placement);
 }
 
-QByteArray arrayDeclarator(const QString &identifier, bool cppOutput)
+QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool placed)
 {
-    return (cppOutput ? QByteArrayLiteral("extern \"C\" const unsigned char ")
-                      : QByteArrayLiteral("const unsigned char "))
-        + identifier.toUtf8() + QByteArrayLiteral("[]");
+    return (cppOutput ? QByteArrayLiteral("extern \"C\" ") : QByteArray())
+        + (placed ? QByteArrayLiteral("MAROVEX_PLACE ") : QByteArray())
+        + QByteArrayLiteral("const unsigned char ") + identifier.toUtf8() + QByteArrayLiteral("[]");
+}
+
+// The alignment comes first: C++ takes alignas only at the start of a
+// declaration, and every compiler takes a GNU attribute or __declspec after it.
+QByteArray placementMacros(const ArrayPlacement &placement)
+{
+    if (!placement.isSet())
+        return {};
+    QByteArray macros;
+    if (placement.align > 0) {
+        const QByteArray n = QByteArray::number(placement.align);
+        macros += "#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))\n"
+                  "#define MAROVEX_ALIGN alignas(" + n + ")\n"
+                  "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n"
+                  "#define MAROVEX_ALIGN _Alignas(" + n + ")\n"
+                  "#elif defined(_MSC_VER)\n"
+                  "#define MAROVEX_ALIGN __declspec(align(" + n + "))\n"
+                  "#else\n"
+                  "#define MAROVEX_ALIGN __attribute__((aligned(" + n + ")))\n"
+                  "#endif\n";
+    } else {
+        macros += "#define MAROVEX_ALIGN\n";
+    }
+    if (!placement.section.isEmpty()) {
+        const QByteArray &name = placement.section;
+        macros += "#if defined(_MSC_VER) && !defined(__GNUC__)\n"
+                  "#pragma section(\"" + name + "\", read)\n"
+                  "#define MAROVEX_SECTION __declspec(allocate(\"" + name + "\"))\n"
+                  "#else\n"
+                  "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
+                  "#endif\n";
+    } else {
+        macros += "#define MAROVEX_SECTION\n";
+    }
+    return macros + "#define MAROVEX_PLACE MAROVEX_ALIGN MAROVEX_SECTION\n\n";
+}
+
+bool validAlignment(int n)
+{
+    return n >= 1 && n <= 4096 && (n & (n - 1)) == 0;
+}
+
+bool validSectionName(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.isSpace() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return !name.isEmpty();
 }
 
 QString outputFormatName(OutputFormat format)

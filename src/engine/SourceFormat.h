@@ -37,9 +37,26 @@ public:
     virtual QByteArray closer() = 0;
 };
 
+// Where the arrays go, when asked for: their alignment (0: the compiler's)
+// and section (empty: the compiler's).
+struct ArrayPlacement
+{
+    int align = 0;
+    QByteArray section;
+    bool isSet() const { return align > 0 || !section.isEmpty(); }
+};
+
 // cppOutput: whether the source is compiled as C++ (isCppOutput()).
-std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput);
+std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
+                                               const ArrayPlacement &placement = {});
 
 // How an array opens: extern "C" in C++, so it links with the header's
-// declarations on every ABI; the plain form in C.
-QByteArray arrayDeclarator(const QString &identifier, bool cppOutput);
+// declarations on every ABI; the plain form in C. A placed array opens with
+// MAROVEX_PLACE, which placementMacros() defines.
+QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool placed = false);
+
+// The prologue lines that define MAROVEX_PLACE for C and C++ compilers:
+// alignas/_Alignas where the language has them, else __declspec(align) or
+// __attribute__((aligned)); __declspec(allocate) with #pragma section for
+// MSVC, else __attribute__((section)). Empty when nothing is placed.
+QByteArray placementMacros(const ArrayPlacement &placement);

@@ -57,8 +57,9 @@ const EscapeTable &escapeTable()
 
 } // namespace
 
-StringFormat::StringFormat(bool cppOutput)
+StringFormat::StringFormat(bool cppOutput, const ArrayPlacement &placement)
     : m_cppOutput(cppOutput)
+    , m_placement(placement)
 {
 }
 
@@ -68,13 +69,14 @@ QByteArray StringFormat::prologue() const
 {
     return QByteArrayLiteral("#if defined(__GNUC__)\n"
                              "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
-                             "#endif\n\n");
+                             "#endif\n\n")
+        + placementMacros(m_placement);
 }
 
 QByteArray StringFormat::opener(const QString &identifier, const QString &, qint64)
 {
     m_pieceLength = 0;
-    return arrayDeclarator(identifier, m_cppOutput) + QByteArrayLiteral(" =\n\"");
+    return arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + QByteArrayLiteral(" =\n\"");
 }
 
 qint64 StringFormat::formattedCapacity(qint64 count) const

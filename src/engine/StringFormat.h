@@ -10,7 +10,7 @@
 class StringFormat : public SourceFormat
 {
 public:
-    explicit StringFormat(bool cppOutput);
+    StringFormat(bool cppOutput, const ArrayPlacement &placement);
 
     QByteArray prologue() const override;
     QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
@@ -20,5 +20,6 @@ public:
 
 private:
     const bool m_cppOutput;
+    const ArrayPlacement m_placement;
     qint64 m_pieceLength = 0;
 };

@@ -111,6 +111,11 @@ if(NOT WIN32)
     if(NOT output MATCHES "embedded: second, longer greeting")
         message(FATAL_ERROR "static library with LTO: unexpected output: ${output}")
     endif()
+    # ALIGN and SECTION reach marovexc.
+    file(READ "${build}/embedded/assets.cpp" generated)
+    if(NOT generated MATCHES "marovex_assets" OR NOT generated MATCHES "(balign 64|alignas\\(64\\))")
+        message(FATAL_ERROR "ALIGN and SECTION did not reach the generated source")
+    endif()
 endif()
 
 # Calls that cannot build are refused when configuring, saying what to do.
