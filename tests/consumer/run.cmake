@@ -7,17 +7,7 @@ foreach(variable MAROVEX_BUILD_DIR MAROVEX_SOURCE_DIR WORK_DIR GENERATOR)
         message(FATAL_ERROR "${variable} is not set")
     endif()
 endforeach()
-if(NOT CONFIG)
-    set(CONFIG Release)
-endif()
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}")
-    endif()
-    set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 
 # Changes the embedded greeting, rebuilds, and checks that the arrays were
 # regenerated and the program sees the new bytes; build_output is what the

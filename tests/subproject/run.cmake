@@ -3,17 +3,7 @@
 # tests or the install rules.
 #   cmake -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... [-DCONFIG=...]
 #         [-DQT_MAJOR=5|6] -P run.cmake
-if(NOT CONFIG)
-    set(CONFIG Release)
-endif()
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}")
-    endif()
-    set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(build "${WORK_DIR}/build")
