@@ -111,7 +111,7 @@ case "$action" in
     package)
         # A Debian package of the Release build: marovex_<version>_<arch>.deb
         # in the build folder; dpkg-shlibdeps works out its Depends.
-        install_missing "${packages[@]}" dpkg-dev
+        install_missing "${packages[@]}" dpkg-dev file
         build
         (cd "$build_dir" && cpack -G DEB)
         ;;
