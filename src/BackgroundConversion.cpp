@@ -1,7 +1,8 @@
 #include "BackgroundConversion.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
+
+#include <climits>
 
 BackgroundConversion::BackgroundConversion(QObject *parent)
     : QObject(parent)
@@ -55,7 +56,6 @@ void BackgroundConversion::cancel()
 
 bool BackgroundConversion::wait(int timeoutMs)
 {
-    if (!m_thread)
-        return true;
-    return timeoutMs < 0 ? m_thread->wait() : m_thread->wait(QDeadlineTimer(timeoutMs));
+    // wait(unsigned long), which Qt 5 before 5.15 has too.
+    return !m_thread || m_thread->wait(timeoutMs < 0 ? ULONG_MAX : ulong(timeoutMs));
 }

@@ -9,14 +9,6 @@
 #include <QScreen>
 #include <QTranslator>
 
-namespace {
-
-// Room for a window manager's borders and title bar.
-constexpr int kFrameAllowance = 16;
-constexpr int kTitleAllowance = 48;
-
-} // namespace
-
 // Outside any namespace, as Q_INIT_RESOURCE requires: the icons are built
 // into this static library, which nothing else would make the linker keep.
 static void initResources()
@@ -39,6 +31,10 @@ QString qtTranslationsFolder()
 #endif
 }
 
+namespace {
+
+// Loads <name>_<language> from folder and installs it; carries on without a
+// translation it cannot find.
 void installTranslation(QApplication &app, const QLocale &locale, const QString &name, const QString &folder)
 {
     auto *translator = new QTranslator(&app);
@@ -53,6 +49,8 @@ bool speaksChinese(const QLocale &system)
 {
     return system.language() == QLocale::Chinese || system.language() == QLocale::C;
 }
+
+} // namespace
 
 void setUpLanguage(QApplication &app, const QLocale &system)
 {
@@ -89,12 +87,11 @@ void prepareApplication(QApplication &app, const QLocale &system)
     setUpLanguage(app, system);
 }
 
-void showMainWindow(Marovex &window)
-{
-    window.setWindowTitle(QCoreApplication::applicationName());
-    fitToScreen(window);
-    window.show();
-}
+namespace {
+
+// Room for a window manager's borders and title bar.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 48;
 
 // On a small or highly scaled screen the form's 600 x 400 can be larger
 // than the screen; the frame is not known before the window is shown, so
@@ -113,4 +110,13 @@ void fitToScreen(QWidget &window)
         window.resize(fitted);
     if (!available.contains(window.frameGeometry()))
         window.move(available.topLeft());
+}
+
+} // namespace
+
+void showMainWindow(Marovex &window)
+{
+    window.setWindowTitle(QCoreApplication::applicationName());
+    fitToScreen(window);
+    window.show();
 }

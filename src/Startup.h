@@ -5,7 +5,6 @@
 
 class Marovex;
 class QApplication;
-class QWidget;
 
 // The application name, which is also the main window's title.
 QString applicationName();
@@ -13,18 +12,10 @@ QString applicationName();
 // Where Qt's own translations are installed.
 QString qtTranslationsFolder();
 
-// Loads <name>_<language> from folder and installs it; carries on without a
-// translation it cannot find.
-void installTranslation(QApplication &app, const QLocale &locale, const QString &name, const QString &folder);
-
-// Whether the window speaks Chinese, the language of its captions, on a
-// system with this locale: for Chinese and for the plain C/POSIX locale.
-// Every other system gets English.
-bool speaksChinese(const QLocale &system);
-
 // Installs the translations and the default locale for the language the
 // window speaks on a system with this locale (replacing those of an earlier
-// call): in Chinese, Qt's Chinese and the engine's reasons in Chinese; in
+// call). It speaks Chinese, its captions' language, on Chinese systems and
+// under the plain C/POSIX locale, and English on every other. In Chinese, Qt's Chinese and the engine's reasons in Chinese; in
 // English, the captions in English. Windows made afterwards speak it.
 void setUpLanguage(QApplication &app, const QLocale &system);
 
@@ -39,6 +30,3 @@ void prepareApplication(QApplication &app, const QLocale &system = QLocale::syst
 // size its form sets, or smaller where the screen's free area is smaller.
 // The application name must already be set.
 void showMainWindow(Marovex &window);
-
-// Shrinks the window to fit the free area of its screen, and moves it there.
-void fitToScreen(QWidget &window);

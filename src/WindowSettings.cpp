@@ -3,15 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <memory>
-
 namespace {
-
-// Organization and application "Marovex", whatever the version.
-std::unique_ptr<QSettings> store()
-{
-    return std::make_unique<QSettings>(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
-}
 
 // Only a value stored as text is taken; anything else reads as empty.
 QString text(const QSettings &settings, const QString &key)
@@ -24,8 +16,8 @@ QString text(const QSettings &settings, const QString &key)
 
 WindowSettings WindowSettings::load()
 {
-    const std::unique_ptr<QSettings> opened = store();
-    const QSettings &settings = *opened;
+    // Organization and application "Marovex", whatever the version.
+    const QSettings settings(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
     WindowSettings loaded;
     loaded.outputPath = text(settings, QStringLiteral("output"));
     OutputFormat format;
@@ -40,9 +32,9 @@ WindowSettings WindowSettings::load()
 
 void WindowSettings::save() const
 {
-    const std::unique_ptr<QSettings> settings = store();
-    settings->setValue(QStringLiteral("output"), outputPath);
-    settings->setValue(QStringLiteral("format"), outputFormatName(format));
-    settings->setValue(QStringLiteral("lastFolder"), lastFolder);
-    settings->setValue(QStringLiteral("geometry"), geometry);
+    QSettings settings(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
+    settings.setValue(QStringLiteral("output"), outputPath);
+    settings.setValue(QStringLiteral("format"), outputFormatName(format));
+    settings.setValue(QStringLiteral("lastFolder"), lastFolder);
+    settings.setValue(QStringLiteral("geometry"), geometry);
 }

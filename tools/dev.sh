@@ -37,7 +37,6 @@ default_build_dir=$root/build
 [ "$sanitize" = 1 ] && default_build_dir=$default_build_dir-asan
 [ "$sanitize" = 1 ] && [ "$qt" = 5 ] && default_build_dir=$root/build-asan
 [ "$gui" = 0 ] && default_build_dir=$default_build_dir-cli
-[ "$gui" = 0 ] && [ "$qt" = 5 ] && [ "$sanitize" = 0 ] && default_build_dir=$root/build-cli
 build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(

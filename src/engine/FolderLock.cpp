@@ -23,6 +23,11 @@ namespace {
 // Short enough that a cancel or a freed lock is noticed at once.
 constexpr int kPollMs = 5;
 
+QString systemReason(const QString &folder, int errorCode)
+{
+    return EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errorCode));
+}
+
 QString heldReason(const QString &folder)
 {
     return EngineText::tr("Cannot lock %1: another run writing to this folder still holds it")
@@ -48,7 +53,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
                                   .toHex());
     m_mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
     if (!m_mutex) {
-        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
+        m_error = systemReason(folder, int(::GetLastError()));
         return Failed;
     }
     const QDeadlineTimer deadline(timeoutMs);
@@ -57,7 +62,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
             return Locked;
         if (waited != WAIT_TIMEOUT) {
-            m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
+            m_error = systemReason(folder, int(::GetLastError()));
             ::CloseHandle(m_mutex);
             m_mutex = nullptr;
             return Failed;
@@ -88,7 +93,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
 {
     m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
-        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+        m_error = systemReason(folder, errno);
         return Failed;
     }
     const QDeadlineTimer deadline(timeoutMs);
@@ -96,7 +101,7 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
             return Locked;
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+            m_error = systemReason(folder, errno);
             unlock();
             return Failed;
         }

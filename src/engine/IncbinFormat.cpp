@@ -78,7 +78,7 @@ QByteArray IncbinFormat::prologue() const
         "#define MAROVEX_STRINGIFY(x) MAROVEX_STRINGIFY2(x)\n"
         "#define MAROVEX_SYMBOL(name) \"\\\"\" MAROVEX_STRINGIFY(__USER_LABEL_PREFIX__) #name \"\\\"\"\n"
         "#if defined(__APPLE__)\n"
-        "#define MAROVEX_BEGIN(name) \".pushsection __TEXT,__const\\n\"\n"
+        "#define MAROVEX_BEGIN(name) @MACHO_SECTION@\n"
         "#define MAROVEX_END \".popsection\\n\"\n"
         "#define MAROVEX_TYPE(name) \"\"\n"
         "#define MAROVEX_SIZE(name) \"\"\n"
@@ -86,24 +86,27 @@ QByteArray IncbinFormat::prologue() const
         "/* The PE assemblers have no .pushsection. GCC emits this file's assembly right\n"
         "   after its own .text and expects to be there afterwards; Clang keeps track of\n"
         "   the section itself. Build this file without LTO. */\n"
-        "#define MAROVEX_BEGIN(name) \".section \\\".rdata$\" #name \"\\\",\\\"dr\\\"\\n\"\n"
+        "#define MAROVEX_BEGIN(name) @COFF_SECTION@\n"
         "#define MAROVEX_END \".text\\n\"\n"
         "#define MAROVEX_TYPE(name) \"\"\n"
         "#define MAROVEX_SIZE(name) \"\"\n"
         "#else\n"
-        "#define MAROVEX_BEGIN(name) \".pushsection \\\".rodata.\" #name \"\\\",\\\"a\\\"\\n\"\n"
+        "#define MAROVEX_BEGIN(name) @ELF_SECTION@\n"
         "#define MAROVEX_END \".popsection\\n\"\n"
         "#define MAROVEX_TYPE(name) \".type \" MAROVEX_SYMBOL(name) \", %object\\n\"\n"
         "#define MAROVEX_SIZE(name) \".size \" MAROVEX_SYMBOL(name) \", . - \" MAROVEX_SYMBOL(name) \"\\n\"\n"
         "#endif\n"
         "\n");
-    // A section asked for holds every array, with the flags of read-only data.
+    // Each array in a section of its own, or every array in the section
+    // asked for, with the flags of read-only data.
     const QByteArray &name = m_placement.section;
-    if (!name.isEmpty()) {
-        text.replace(R"(".pushsection __TEXT,__const\n")", R"(".pushsection )" + name + R"(\n")");
-        text.replace(R"(".section \".rdata$" #name "\",\"dr\"\n")", R"(".section \")" + name + R"(\",\"dr\"\n")");
-        text.replace(R"(".pushsection \".rodata." #name "\",\"a\"\n")", R"(".pushsection \")" + name + R"(\",\"a\"\n")");
-    }
+    const bool own = name.isEmpty();
+    text.replace("@MACHO_SECTION@", own ? QByteArray(R"(".pushsection __TEXT,__const\n")")
+                                        : R"(".pushsection )" + name + R"(\n")");
+    text.replace("@COFF_SECTION@", own ? QByteArray(R"(".section \".rdata$" #name "\",\"dr\"\n")")
+                                       : R"(".section \")" + name + R"(\",\"dr\"\n")");
+    text.replace("@ELF_SECTION@", own ? QByteArray(R"(".pushsection \".rodata." #name "\",\"a\"\n")")
+                                      : R"(".pushsection \")" + name + R"(\",\"a\"\n")");
     return text;
 }
 

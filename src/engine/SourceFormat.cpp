@@ -1,6 +1,7 @@
 #include "SourceFormat.h"
 
 #include "ArrayFormat.h"
+#include "FilePaths.h"
 #include "IncbinFormat.h"
 #include "StringFormat.h"
 
@@ -68,7 +69,7 @@ bool validAlignment(int n)
 bool validSectionName(const QString &name)
 {
     for (const QChar c : name) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.isSpace() || c.category() == QChar::Other_Control)
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.isSpace() || isControl(c))
             return false;
     }
     return !name.isEmpty();
