@@ -235,6 +235,8 @@ private slots:
     void arraysGoWhereTheyAreAsked();
     void placementForMsvc_data();
     void placementForMsvc();
+    void tableFindsEveryFile_data();
+    void tableFindsEveryFile();
 };
 
 void TestCompile::roundTrip_data()
@@ -732,6 +734,109 @@ void TestCompile::placementForMsvc()
     const QByteArray section = sections.mid(at, sections.indexOf('}', sections.indexOf("Characteristics", at)) - at);
     QVERIFY2(section.contains("IMAGE_SCN_ALIGN_64BYTES"), section.constData());
     QVERIFY2(section.contains("IMAGE_SCN_MEM_READ") && !section.contains("IMAGE_SCN_MEM_WRITE"), section.constData());
+}
+
+// A program looks up every file of a folder by its name and walks the
+// table; a second, empty table links into the same program.
+void TestCompile::tableFindsEveryFile_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<bool>("cpp");
+
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+        for (const char *compiler : {"gcc", "clang"}) {
+            for (const bool cpp : {false, true}) {
+                QTest::addRow("%s, %s, %s", formatName(format), compiler, cpp ? "C++" : "C")
+                    << format << QString::fromLatin1(compiler) << cpp;
+            }
+        }
+    }
+}
+
+void TestCompile::tableFindsEveryFile()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, compiler);
+    QFETCH(bool, cpp);
+
+    const QString driver = findProgram({cpp ? (compiler == QLatin1String("gcc") ? QStringLiteral("g++")
+                                                                                  : QStringLiteral("clang++"))
+                                            : compiler});
+    if (driver.isEmpty())
+        QSKIP("this compiler is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Sorted by name, byte-wise, as the table must be.
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("Z.txt"), "upper case sorts first"},
+        {QStringLiteral("a.txt"), "a"},
+        {QStringLiteral("a/b/deep.bin"), randomBytes(70000, 7)},
+        {QStringLiteral("css/site.css"), "body { color: red; }\n"},
+        {QStringLiteral("empty"), QByteArray()},
+        {QStringLiteral("js/site.css"), "another site.css"},
+        {QStringLiteral("say \"hi\"?.txt"), "quotes and a question mark"},
+        {QStringLiteral("图标.png"), everyByteValue()},
+    };
+    QByteArray expected;
+    for (const auto &file : files) {
+        const QString path = dir.filePath(QStringLiteral("www/") + file.first);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        writeFile(path, file.second);
+        QByteArray name = file.first.toUtf8();
+        name.replace('\\', "\\\\").replace('"', "\\\"").replace('?', "\\?");
+        expected += "    {\"" + name + "\", " + QByteArray::number(file.second.size()) + ", "
+            + QByteArray::number(fingerprint(file.second)) + "ULL},\n";
+    }
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("www/.git")));
+    writeFile(dir.filePath(QStringLiteral("www/.git/HEAD")), "hidden");
+
+    const QString extension = cpp ? QStringLiteral(".cpp") : QStringLiteral(".c");
+    ConversionOptions options;
+    options.format = format;
+    options.table = QStringLiteral("assets");
+    QString error;
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, dir.filePath(QStringLiteral("assets") + extension),
+                          options, &error),
+             qPrintable(error));
+    options.table = QStringLiteral("none");
+    QVERIFY2(convertFiles(QStringList(), dir.filePath(QStringLiteral("none") + extension), options, &error),
+             qPrintable(error));
+
+    const QByteArray program =
+        "#include <stdio.h>\n#include <string.h>\n#include \"assets.h\"\n#include \"none.h\"\n\n"
+        "struct expected { const char *name; size_t size; unsigned long long hash; };\n"
+        "static const struct expected files[] = {\n" + expected + "};\n\n"
+        "static unsigned long long fingerprint(const unsigned char *bytes, size_t size)\n{\n"
+        "    unsigned long long hash = 14695981039346656037ULL;\n    size_t i;\n"
+        "    for (i = 0; i < size; ++i)\n        hash = (hash ^ bytes[i]) * 1099511628211ULL;\n"
+        "    return hash;\n}\n\n"
+        "int main(void)\n{\n    int failures = 0;\n    size_t i;\n"
+        "    if (assets_count != sizeof files / sizeof files[0])\n        return 100;\n"
+        "    for (i = 0; i < assets_count; ++i) {\n"
+        "        const struct assets_file *found = assets_find(files[i].name);\n"
+        "        if (found != &assets[i] || strcmp(found->name, files[i].name) != 0 || found->size != files[i].size\n"
+        "            || fingerprint(found->data, found->size) != files[i].hash || found->data[found->size] != 0) {\n"
+        "            printf(\"wrong: %s\\n\", files[i].name);\n            ++failures;\n        }\n"
+        "        if (i > 0 && strcmp(assets[i - 1].name, assets[i].name) >= 0)\n            ++failures;\n"
+        "    }\n"
+        "    if (assets_find(\"missing\") || assets_find(\"\") || assets_find(\"CSS/site.css\")\n"
+        "        || assets_find(\"css/site.cs\") || assets_find(\".git/HEAD\") || assets_find(\"www/a.txt\"))\n"
+        "        ++failures;\n"
+        "    if (none_count != 0 || none_find(\"a.txt\") || none_find(\"\"))\n        ++failures;\n"
+        "    return failures;\n}\n";
+    writeFile(dir.filePath(QStringLiteral("main") + extension), program);
+
+    const QStringList flags = {"-Wall", "-Wextra", "-Werror", "-pedantic", cpp ? "-std=c++11" : "-std=c99"};
+    const QString failure = runAll(
+        dir.path(),
+        {{driver, flags + QStringList{"-c", "assets" + extension}},
+         {driver, flags + QStringList{"-c", "none" + extension}},
+         {driver, flags + QStringList{"-c", "main" + extension}},
+         {driver, {"assets.o", "none.o", "main.o", "-o", "check"}},
+         {dir.filePath(QStringLiteral("check")), {}}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

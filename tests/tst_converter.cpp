@@ -80,6 +80,9 @@ private slots:
     void headerIsTheSameInEveryFormat();
     void sameInputTwice();
     void emptyListGivesEmptyFiles();
+    void folderInputs_data();
+    void folderInputs();
+    void tableText();
     void replacesPreviousOutput();
     void reportsProgress();
     void cancelWritesNothing();
@@ -412,6 +415,116 @@ void TestConverter::emptyListGivesEmptyFiles()
     QCOMPARE(readFile(headerPath(output)), headerOpening + headerClosing);
 }
 
+// Files found in folders are named by their relative paths, and their
+// identifiers come from those names; what would clash or loop is refused.
+void TestConverter::folderInputs_data()
+{
+    QTest::addColumn<QStringList>("files");   // created under the run's folder
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("expected"); // the header's "name identifier" pairs, or the reason's start
+
+    QTest::newRow("equal names in two subfolders")
+        << QStringList{"www/css/site.css", "www/js/site.css", "www/index.html"} << QStringList{"www"}
+        << "out/res.c" << QByteArray("css/site.css _css_site_css|index.html _index_html|js/site.css _js_site_css");
+    QTest::newRow("a folder and a file named directly")
+        << QStringList{"www/图标/a b.png", "logo.png"} << QStringList{"logo.png", "www"} << "out/res.c"
+        << QByteArray("logo.png _logo_png|图标/a b.png _图标_a_b_png");
+    QTest::newRow("names that map to one identifier")
+        << QStringList{"www/a-b/x", "www/a_b/x"} << QStringList{"www"} << "out/res.c"
+        << QByteArray("Cannot convert");
+    QTest::newRow("a subfolder's file against a file named directly")
+        << QStringList{"www/css/site.css", "css_site.css"} << QStringList{"www", "css_site.css"} << "out/res.c"
+        << QByteArray("Cannot convert");
+    QTest::newRow("output inside a walked folder")
+        << QStringList{"www/a.txt"} << QStringList{"www"} << "www/res.c" << QByteArray("Cannot write");
+    QTest::newRow("output in a hidden folder inside")
+        << QStringList{"www/a.txt", "www/.gen/keep"} << QStringList{"www"} << "www/.gen/res.c"
+        << QByteArray("a.txt _a_txt");
+    QTest::newRow("empty folder") << QStringList() << QStringList{"www"} << "out/res.c" << QByteArray();
+}
+
+void TestConverter::folderInputs()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("www")));
+    for (const QString &file : files) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
+        writeFile(dir.filePath(file), file.toUtf8());
+    }
+    QStringList paths;
+    for (const QString &input : inputs)
+        paths << dir.filePath(input);
+    const QMap<QString, QByteArray> before = snapshot(dir.filePath(QStringLiteral("out")));
+
+    QString error;
+    const bool converted = convertFiles(paths, dir.filePath(output), ConversionOptions(), &error);
+    if (expected.startsWith("Cannot ")) {
+        QVERIFY(!converted);
+        QVERIFY2(error.startsWith(QString::fromUtf8(expected)), qPrintable(error));
+        QCOMPARE(snapshot(dir.filePath(QStringLiteral("out"))), before);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("www/res.c"))));
+        return;
+    }
+    QVERIFY2(converted, qPrintable(error));
+    QList<QByteArray> pairs;
+    const QList<QByteArray> lines = readFile(headerPath(dir.filePath(output))).split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).startsWith("// ")) {
+            const QByteArray name = lines.at(i).mid(3, lines.at(i).indexOf(" - Static cast") - 3);
+            const QByteArray declaration = lines.at(i + 1);
+            const QByteArray identifier = declaration.mid(27, declaration.size() - 27 - 3);
+            pairs << name + ' ' + identifier;
+        }
+    }
+    QCOMPARE(pairs.join('|'), expected);
+}
+
+// The table's declarations and definition, byte for byte; the compile test
+// shows that they work.
+void TestConverter::tableText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("www/b")));
+    writeFile(dir.filePath(QStringLiteral("www/b/c.txt")), "C");
+    writeFile(dir.filePath(QStringLiteral("www/a\"?.txt")), "A!");
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    ConversionOptions options;
+    options.table = QStringLiteral("assets");
+    QString error;
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
+
+    const QByteArray header = readFile(headerPath(output));
+    QVERIFY(header.startsWith("#include <stddef.h>\n\n" + headerOpening));
+    QVERIFY(header.endsWith(
+        "#define _b_c_txt_length 1\n\n"
+        "struct assets_file { const char *name; const unsigned char *data; size_t size; };\n"
+        "extern const struct assets_file assets[]; /* sorted by name, byte-wise (strcmp) */\n"
+        "#define assets_count 2\n"
+        "const struct assets_file *assets_find(const char *name); /* NULL when there is none */\n\n"
+        + headerClosing));
+    const QByteArray source = readFile(output);
+    QVERIFY(source.startsWith("const unsigned char _a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
+    QVERIFY(source.contains("const struct assets_file assets[] = {\n"
+                            "\t{\"a\\\"\\?.txt\", _a___txt, 2},\n"
+                            "\t{\"b/c.txt\", _b_c_txt, 1},\n"
+                            "};\n"));
+    QVERIFY(source.contains("size_t assets_high = 2;"));
+
+    // Without a table, not a byte of it.
+    QVERIFY(convertFiles({dir.filePath(QStringLiteral("www"))}, output, &error));
+    QVERIFY(!readFile(output).contains("assets"));
+    QVERIFY(!readFile(headerPath(output)).contains("stddef"));
+}
+
 void TestConverter::replacesPreviousOutput()
 {
     QTemporaryDir dir;
@@ -484,7 +597,7 @@ void TestConverter::failureLeavesPreviousFiles_data()
     // earlier result res.c with its res.h. Every input named here exists
     // unless the row says otherwise, so only the reason given can fail it.
     QTest::newRow("missing input") << QStringList{"good.bin", "gone.bin"} << "res.c" << "gone.bin";
-    QTest::newRow("input is a folder") << QStringList{"good.bin", "sub"} << "res.c" << "sub";
+    QTest::newRow("output in a folder that is embedded") << QStringList{"good.bin", "."} << "res.c" << "res.c";
     QTest::newRow("missing output folder") << QStringList{"good.bin"} << "nowhere/res.c" << "nowhere";
     QTest::newRow("output is a folder") << QStringList{"good.bin"} << "sub" << "sub";
     QTest::newRow("output ends in slash") << QStringList{"good.bin"} << "sub/" << "sub";

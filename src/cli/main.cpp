@@ -1,5 +1,6 @@
 #include "Converter.h"
 #include "FilePaths.h"
+#include "FileTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,6 +29,12 @@ const char description[] =
     "extern \"C\", so either links from C and C++. The same file named twice is\n"
     "embedded once; two files that would get the same identifier are refused.\n"
     "Nothing is written unless every file converts.\n"
+    "\n"
+    "A FILE that is a folder stands for every file under it, at any depth, named\n"
+    "by its path relative to the folder: www/css/site.css, given as www, is named\n"
+    "css/site.css and gives _css_site_css. They come in byte-wise order of those\n"
+    "names; files and folders whose names start with \".\" are skipped, and\n"
+    "symbolic links are followed, each file embedded once.\n"
     "\n"
     "--format chooses how OUTPUT defines the arrays; the header is the same:\n"
     "  array   0x.. literals (the default): any C or C++ compiler, but slow to\n"
@@ -90,7 +97,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption depfileOption(
         QStringLiteral("depfile"),
         QStringLiteral("Also write a dependency file (OUTPUT: FILE...) that Make and Ninja "
-                       "read; it is replaced together with OUTPUT and its header."),
+                       "read, naming every file embedded and every folder walked; it is replaced "
+                       "together with OUTPUT and its header."),
         QStringLiteral("DEPFILE"));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
@@ -108,12 +116,21 @@ int main(int argc, char *argv[])
                        "__declspec(allocate) with #pragma section for MSVC, .section in incbin). "
                        "The header does not change."),
         QStringLiteral("NAME"));
+    const QCommandLineOption tableOption(
+        QStringLiteral("table"),
+        QStringLiteral("Also write a lookup table NAME, a C identifier: NAME[] holds { name, data, size } "
+                       "for every file, sorted by name; NAME_count is their number and NAME_find(name) "
+                       "finds one by its name (NULL when there is none)."),
+        QStringLiteral("NAME"));
     parser.addOption(outputOption);
     parser.addOption(depfileOption);
     parser.addOption(formatOption);
     parser.addOption(alignOption);
     parser.addOption(sectionOption);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to embed, in order."),
+    parser.addOption(tableOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Files to embed, in order; a folder stands for the files "
+                                                "under it."),
                                  QStringLiteral("FILE..."));
 
     const QString undecodable = undecodableArgument(argc, argv);
@@ -163,10 +180,21 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("an input file name is empty"));
         inputs << QDir::fromNativeSeparators(argument);
     }
-    if (inputs.isEmpty())
+    const QStringList tables = parser.values(tableOption);
+    if (tables.size() > 1)
+        return usageError(QStringLiteral("more than one table given"));
+    // A table may be empty: a build can name a folder that holds no files yet.
+    if (inputs.isEmpty() && tables.isEmpty())
         return usageError(QStringLiteral("no input files given"));
 
     ConversionOptions options;
+    if (!tables.isEmpty()) {
+        if (!validTableName(tables.first())) {
+            return usageError(QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword")
+                                  .arg(tables.first()));
+        }
+        options.table = tables.first();
+    }
     const QStringList formats = parser.values(formatOption);
     if (formats.size() > 1)
         return usageError(QStringLiteral("more than one format given"));

@@ -3,6 +3,7 @@
 #include "Depfile.h"
 #include "EngineText.h"
 #include "FilePaths.h"
+#include "FileTable.h"
 #include "OutputSet.h"
 #include "SourceFormat.h"
 
@@ -27,6 +28,7 @@ constexpr qint64 kChunkSize = qint64(20) * 1638;
 // links with a C output, and the names match on ABIs that mangle variables.
 const char kHeaderOpening[] = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
 const char kHeaderClosing[] = "#ifdef __cplusplus\n}\n#endif\n";
+const char kTableHeaderIncludes[] = "#include <stddef.h>\n\n";
 
 struct Input
 {
@@ -66,7 +68,10 @@ public:
 
     bool run(const QVector<Input> &inputs, const QByteArray &depfileRule)
     {
-        if (!m_files.open() || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
+        const bool table = !m_options.table.isEmpty();
+        if (!m_files.open()
+            || (table && !m_files.write(Header, kTableHeaderIncludes, qint64(sizeof kTableHeaderIncludes - 1)))
+            || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
             return false;
         if (!inputs.isEmpty() && !m_files.write(Source, m_format->prologue()))
             return false;
@@ -79,6 +84,10 @@ public:
             if (!convert(input))
                 return false;
         }
+        if (table
+            && (!m_files.write(Header, tableDeclarations(m_options.table, m_entries.size()))
+                || !m_files.write(Source, tableDefinition(m_options.table, m_entries, !m_format->readsBytes()))))
+            return false;
         return m_files.write(Header, kHeaderClosing, qint64(sizeof kHeaderClosing - 1))
             && (depfileRule.isNull() || m_files.write(Depfile, depfileRule)) && m_files.commit();
     }
@@ -123,7 +132,7 @@ private:
             if (cancelled())
                 return false;
         }
-        return m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, length));
+        return m_files.write(Source, m_format->closer()) && written(input, length);
     }
 
     // A format that reads the input when the source is compiled needs only
@@ -146,7 +155,14 @@ private:
         const qint64 size = info.size();
         reportProgress(size);
         return m_files.write(Source, m_format->opener(input.identifier, info.canonicalFilePath(), size))
-            && m_files.write(Source, m_format->closer()) && m_files.write(Header, headerBlock(input, size));
+            && m_files.write(Source, m_format->closer()) && written(input, size);
+    }
+
+    bool written(const Input &input, qint64 length)
+    {
+        if (!m_options.table.isEmpty())
+            m_entries.append({input.name, input.identifier, length});
+        return m_files.write(Header, headerBlock(input, length));
     }
 
     void reportProgress(qint64 bytes)
@@ -177,6 +193,7 @@ private:
     qint64 m_bytesDone = 0;
     std::unique_ptr<uchar[]> m_input;
     std::unique_ptr<char[]> m_formatted;
+    QVector<TableEntry> m_entries;
     QString m_error;
 };
 
@@ -194,7 +211,7 @@ struct Plan
 // would break the header, an input that is one of the files being written,
 // a dependency file that is an input or an output, and two files whose
 // names in the generated code would clash are refused.
-QString makePlan(const QStringList &paths, const QString &outputPath,
+QString makePlan(const QVector<InputFile> &files, const QStringList &folders, const QString &outputPath,
                  const ConversionOptions &options, Plan *plan)
 {
     if (outputPath.isEmpty())
@@ -206,6 +223,9 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
         return EngineText::tr("Cannot place the arrays in the section \"%1\": a section name holds no quote, "
                               "backslash, space or control character")
             .arg(options.section);
+    if (!options.table.isEmpty() && !validTableName(options.table))
+        return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword is needed")
+            .arg(options.table);
     plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);
     const QString headerIdentity = fileIdentity(plan->header);
@@ -220,16 +240,36 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
             .arg(quotedPath(options.depfilePath));
     }
 
-    QSet<QString> files;
+    // A file written into a folder that is walked would be an input of the
+    // next run, and would change the folder's time, which the dependency
+    // file names, on every run.
+    if (!folders.isEmpty()) {
+        QStringList written = {outputPath};
+        if (wantsDepfile)
+            written << options.depfilePath;
+        for (const QString &folder : folders) {
+            const QString folderIdentity = fileIdentity(folder);
+            for (const QString &path : std::as_const(written)) {
+                if (fileIdentity(QFileInfo(path).absolutePath()) == folderIdentity) {
+                    return EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
+                                          "write it elsewhere, or in a folder whose name starts with \".\"")
+                        .arg(quotedPath(path), quotedPath(folder));
+                }
+            }
+        }
+    }
+
+    QSet<QString> seen;
     QHash<QString, int> byIdentifier;
-    files.reserve(paths.size());
-    byIdentifier.reserve(paths.size());
+    seen.reserve(files.size());
+    byIdentifier.reserve(files.size());
     QVector<Input> &inputs = plan->inputs;
-    inputs.reserve(paths.size());
-    for (const QString &path : paths) {
+    inputs.reserve(files.size());
+    for (const InputFile &file : files) {
+        const QString &path = file.path;
+        const QString &name = file.name;
         if (path.isEmpty())
             return EngineText::tr("Cannot convert \"\": an input file name is empty");
-        const QString name = displayName(path);
         for (const QChar c : name) {
             if (isControl(c)) {
                 return EngineText::tr("Cannot convert %1: its name holds a control character, "
@@ -246,9 +286,9 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
             return EngineText::tr("Cannot write the dependency file %1: it is an input")
                 .arg(quotedPath(options.depfilePath));
         }
-        if (files.contains(identity))
+        if (seen.contains(identity))
             continue;
-        files.insert(identity);
+        seen.insert(identity);
 
         const Input input{path, name, arrayIdentifier(name)};
         const auto clash = byIdentifier.constFind(input.identifier);
@@ -270,11 +310,28 @@ QString makePlan(const QStringList &paths, const QString &outputPath,
         }
     }
 
+    if (!options.table.isEmpty()) {
+        for (const QString &name : tableIdentifiers(options.table)) {
+            const auto clash = byIdentifier.constFind(name);
+            if (clash != byIdentifier.constEnd()) {
+                return EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
+                    .arg(quotedPath(inputs.at(*clash).path), options.table, name);
+            }
+            for (const Input &input : std::as_const(inputs)) {
+                if (lengthMacro(input.identifier) == name) {
+                    return EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
+                        .arg(quotedPath(input.path), options.table, name);
+                }
+            }
+        }
+    }
+
     if (wantsDepfile) {
         QStringList prerequisites;
-        prerequisites.reserve(inputs.size());
+        prerequisites.reserve(inputs.size() + folders.size());
         for (const Input &input : std::as_const(inputs))
             prerequisites << input.path;
+        prerequisites << folders;
         const QString refusal = depfileRefusal(outputPath, prerequisites);
         if (!refusal.isEmpty())
             return refusal;
@@ -294,11 +351,13 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath, QString 
     return convertFiles(inputs, outputPath, ConversionOptions(), errorString);
 }
 
-bool convertFiles(const QStringList &inputs, const QString &outputPath,
-                  const ConversionOptions &options, QString *errorString)
+namespace {
+
+bool convert(const QVector<InputFile> &files, const QStringList &folders, const QString &outputPath,
+             const ConversionOptions &options, QString *errorString)
 {
     Plan plan;
-    QString reason = makePlan(inputs, outputPath, options, &plan);
+    QString reason = makePlan(files, folders, outputPath, options, &plan);
     bool converted = false;
     if (reason.isEmpty()) {
         QStringList outputs = {outputPath, plan.header};
@@ -313,4 +372,26 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
     if (!converted && errorString)
         *errorString = reason;
     return converted;
+}
+
+} // namespace
+
+bool convertFiles(const QStringList &inputs, const QString &outputPath,
+                  const ConversionOptions &options, QString *errorString)
+{
+    QVector<InputFile> files;
+    QStringList folders;
+    QString reason;
+    if (!findInputFiles(inputs, &files, &folders, &reason)) {
+        if (errorString)
+            *errorString = reason;
+        return false;
+    }
+    return convert(files, folders, outputPath, options, errorString);
+}
+
+bool convertFiles(const QVector<InputFile> &inputs, const QString &outputPath,
+                  const ConversionOptions &options, QString *errorString)
+{
+    return convert(inputs, {}, outputPath, options, errorString);
 }

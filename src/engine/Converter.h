@@ -6,9 +6,10 @@
 #include <atomic>
 #include <functional>
 
+#include "InputFiles.h"
 #include "Naming.h"
 
-// Converts every input, in list order, into a `const unsigned char` array of
+// Converts every input file, in list order, into a `const unsigned char` array of
 // its bytes plus one zero byte in outputPath, and an extern declaration and a
 // "<identifier>_length" macro in the header beside it (headerPath()).
 //
@@ -30,6 +31,9 @@
 // The header declares the arrays with C linkage, also when included from
 // C++; a C++ output (isCppOutput()) defines them extern "C". So either kind
 // of output links from C and from C++ on every ABI.
+//
+// An input that is a folder stands for the files under it, named by their
+// paths relative to it (findInputFiles()).
 //
 // Inputs are streamed in bounded chunks, so memory use does not grow with
 // their size.
@@ -101,6 +105,12 @@ struct ConversionOptions
     int align = 0;
     QString section;
 
+    // When set, the name of a lookup table (validTableName()) that the
+    // header declares and the source defines: one entry per file with its
+    // name, array and size, sorted by name, "<table>_count" and
+    // "<table>_find()". Without it the output holds no table.
+    QString table;
+
     // When set, called on the converting thread just before the first file
     // is replaced. From then on cancel has no effect; the run ends within
     // moments.
@@ -109,4 +119,9 @@ struct ConversionOptions
 
 // The same, with options.
 bool convertFiles(const QStringList &inputs, const QString &outputPath,
+                  const ConversionOptions &options, QString *errorString = nullptr);
+
+// The same for files already found, each with its name (a front end that
+// lists the files of a folder); a dependency file then names no folders.
+bool convertFiles(const QVector<InputFile> &inputs, const QString &outputPath,
                   const ConversionOptions &options, QString *errorString = nullptr);

@@ -2,28 +2,6 @@
 
 namespace {
 
-// Text as it must appear between the quotes of a C string literal: the
-// assembler's own string escapes are applied first by the caller.
-QByteArray cStringBody(const QByteArray &text)
-{
-    QByteArray escaped;
-    escaped.reserve(text.size() + 16);
-    for (const char c : text) {
-        const uchar byte = uchar(c);
-        if (c == '"' || c == '\\' || c == '?') {
-            escaped += '\\';
-            escaped += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            const char octal[] = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
-                                  char('0' + (byte & 7))};
-            escaped.append(octal, 4);
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // A path inside the assembler's double quotes. Control characters are
 // spelt as octal escapes, which GNU as and Clang both read back, so a line
 // feed in a folder's name cannot end the string.
@@ -131,7 +109,7 @@ QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputP
         "        MAROVEX_END);\n\n");
     const QByteArray incbin = size == 0
         ? QByteArray()
-        : QByteArrayLiteral("        \".incbin \\\"") + cStringBody(assemblerString(inputPath))
+        : QByteArrayLiteral("        \".incbin \\\"") + cStringContent(assemblerString(inputPath))
             + QByteArrayLiteral("\\\", 0, ") + QByteArray::number(size) + QByteArrayLiteral("\\n\"\n");
     block.replace("@NAME@", identifier.toUtf8());
     block.replace("@SIZE@", QByteArray::number(size));

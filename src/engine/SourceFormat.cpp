@@ -98,3 +98,23 @@ bool outputFormatFromName(const QString &name, OutputFormat *format)
     }
     return false;
 }
+
+QByteArray cStringContent(const QByteArray &text)
+{
+    QByteArray escaped;
+    escaped.reserve(text.size() + 16);
+    for (const char c : text) {
+        const uchar byte = uchar(c);
+        if (c == '"' || c == '\\' || c == '?') {
+            escaped += '\\';
+            escaped += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            const char octal[] = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
+                                  char('0' + (byte & 7))};
+            escaped.append(octal, 4);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}

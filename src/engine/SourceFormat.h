@@ -60,3 +60,8 @@ QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool place
 // __attribute__((aligned)); __declspec(allocate) with #pragma section for
 // MSVC, else __attribute__((section)). Empty when nothing is placed.
 QByteArray placementMacros(const ArrayPlacement &placement);
+
+// Text as it stands between the quotes of a C string literal, in any
+// execution character set: quotes, backslashes and "?" (trigraphs) escaped,
+// every other byte outside printable ASCII as a three-digit octal escape.
+QByteArray cStringContent(const QByteArray &text);

@@ -1,0 +1,108 @@
+#include "FileTable.h"
+
+#include "SourceFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+// Keywords of C (up to C23) and C++ (up to C++20), and what the table's code
+// takes from <stddef.h> and <string.h>.
+const char *const kReservedNames[] = {
+    "NULL", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+    "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool",
+    "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await",
+    "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr",
+    "constinit", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else",
+    "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
+    "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "offsetof",
+    "operator", "or", "or_eq", "private", "protected", "ptrdiff_t", "public", "register",
+    "reinterpret_cast", "requires", "restrict", "return", "short", "signed", "size_t", "sizeof",
+    "static", "static_assert", "static_cast", "strcmp", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
+    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
+    "xor", "xor_eq",
+};
+
+QByteArray structLine(const QByteArray &table)
+{
+    return "struct " + table + "_file { const char *name; const unsigned char *data; size_t size; };\n";
+}
+
+} // namespace
+
+bool validTableName(const QString &name)
+{
+    if (name.isEmpty() || (name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('9')))
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'))
+            return false;
+    }
+    const QByteArray latin = name.toLatin1();
+    return std::none_of(std::begin(kReservedNames), std::end(kReservedNames),
+                        [&](const char *reserved) { return latin == reserved; });
+}
+
+QStringList tableIdentifiers(const QString &table)
+{
+    return {table, table + QLatin1String("_file"), table + QLatin1String("_count"),
+            table + QLatin1String("_find")};
+}
+
+QByteArray tableDeclarations(const QString &table, int count)
+{
+    const QByteArray name = table.toLatin1();
+    return structLine(name) + "extern const struct " + name + "_file " + name
+        + "[]; /* sorted by name, byte-wise (strcmp) */\n#define " + name + "_count "
+        + QByteArray::number(count) + "\nconst struct " + name + "_file *" + name
+        + "_find(const char *name); /* NULL when there is none */\n\n";
+}
+
+// The function's own names all start with the table's name, so none of them
+// hides the table, strcmp or NULL.
+QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bool declareArrays)
+{
+    std::sort(entries.begin(), entries.end(), [](const TableEntry &a, const TableEntry &b) {
+        return a.name.toUtf8() < b.name.toUtf8();
+    });
+    const QByteArray name = table.toLatin1();
+    QByteArray text = "#include <stddef.h>\n#include <string.h>\n\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+        + structLine(name);
+    if (declareArrays) {
+        for (const TableEntry &entry : std::as_const(entries))
+            text += "extern const unsigned char " + entry.identifier.toUtf8() + "[];\n";
+    }
+    text += "extern const struct " + name + "_file " + name + "[];\n"
+        "const struct " + name + "_file *" + name + "_find(const char *name);\n\n"
+        "const struct " + name + "_file " + name + "[] = {\n";
+    for (const TableEntry &entry : std::as_const(entries)) {
+        text += "\t{\"" + cStringContent(entry.name.toUtf8()) + "\", " + entry.identifier.toUtf8() + ", "
+            + QByteArray::number(entry.size) + "},\n";
+    }
+    // C has no empty arrays: an empty table holds one entry, which the count
+    // leaves out.
+    if (entries.isEmpty())
+        text += "\t{NULL, NULL, 0},\n";
+    text += "};\n\n"
+        "const struct " + name + "_file *" + name + "_find(const char *" + name + "_key)\n"
+        "{\n"
+        "\tsize_t " + name + "_low = 0;\n"
+        "\tsize_t " + name + "_high = " + QByteArray::number(entries.size()) + ";\n"
+        "\twhile (" + name + "_low < " + name + "_high) {\n"
+        "\t\tsize_t " + name + "_middle = " + name + "_low + (" + name + "_high - " + name + "_low) / 2;\n"
+        "\t\tint " + name + "_order = strcmp(" + name + "_key, " + name + "[" + name + "_middle].name);\n"
+        "\t\tif (" + name + "_order == 0)\n"
+        "\t\t\treturn &" + name + "[" + name + "_middle];\n"
+        "\t\tif (" + name + "_order < 0)\n"
+        "\t\t\t" + name + "_high = " + name + "_middle;\n"
+        "\t\telse\n"
+        "\t\t\t" + name + "_low = " + name + "_middle + 1;\n"
+        "\t}\n"
+        "\treturn NULL;\n"
+        "}\n\n"
+        "#ifdef __cplusplus\n}\n#endif\n";
+    return text;
+}

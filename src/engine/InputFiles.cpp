@@ -1,0 +1,113 @@
+#include "InputFiles.h"
+
+#include "EngineText.h"
+#include "FilePaths.h"
+#include "Naming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <vector>
+
+namespace {
+
+class FolderWalk
+{
+public:
+    FolderWalk(QVector<InputFile> *files, QStringList *folders)
+        : m_files(files)
+        , m_folders(folders)
+    {
+    }
+
+    bool walk(const QString &folder, const QString &prefix)
+    {
+        const QFileInfo info(folder);
+        if (!m_seen.insert(info.canonicalFilePath()).second)
+            return true;
+        // QDir lists an unreadable folder as empty; that must not pass as one.
+        bool listable = info.isReadable();
+#ifndef Q_OS_WIN
+        listable = listable && info.isExecutable();
+#endif
+        if (!listable) {
+            m_error = EngineText::tr("Cannot read the folder %1: %2")
+                          .arg(quotedPath(folder), qt_error_string(EACCES));
+            return false;
+        }
+        if (m_folders)
+            m_folders->append(folder);
+
+        struct Entry
+        {
+            QByteArray key;
+            QFileInfo info;
+        };
+        std::vector<Entry> entries;
+        const QFileInfoList listed = QDir(folder).entryInfoList(
+            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        entries.reserve(size_t(listed.size()));
+        for (const QFileInfo &entry : listed) {
+            const QString name = entry.fileName();
+            if (name.startsWith(QLatin1Char('.')))
+                continue;
+            // A folder's name sorts as if followed by "/", so that walking
+            // in this order gives the files in byte-wise order of their
+            // whole relative names ("a.txt" before "a/b").
+            if (entry.isDir())
+                entries.push_back({(name + QLatin1Char('/')).toUtf8(), entry});
+            else if (entry.isFile())
+                entries.push_back({name.toUtf8(), entry});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+
+        for (const Entry &entry : entries) {
+            const QString path = folder.endsWith(QLatin1Char('/')) ? folder + entry.info.fileName()
+                                                                    : folder + QLatin1Char('/') + entry.info.fileName();
+            const QString name = prefix + entry.info.fileName();
+            if (entry.info.isDir()) {
+                if (!walk(path, name + QLatin1Char('/')))
+                    return false;
+            } else {
+                m_files->append({path, name});
+            }
+        }
+        return true;
+    }
+
+    QString errorString() const { return m_error; }
+
+private:
+    QVector<InputFile> *m_files;
+    QStringList *m_folders;
+    std::set<QString> m_seen;
+    QString m_error;
+};
+
+} // namespace
+
+bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QStringList *folders,
+                    QString *errorString)
+{
+    FolderWalk walk(files, folders);
+    for (const QString &input : inputs) {
+        const QFileInfo info(input);
+        if (input.isEmpty() || !info.isDir()) {
+            files->append({input, displayName(input)});
+            continue;
+        }
+        // A trailing "/" would double in the paths below.
+        QString folder = input;
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        if (!walk.walk(folder, QString())) {
+            if (errorString)
+                *errorString = walk.errorString();
+            return false;
+        }
+    }
+    return true;
+}
