@@ -229,6 +229,14 @@ void TestCli::failures_data()
            "cannot both read back";
 
     QTest::newRow("no inputs") << QStringList{"-o", "earlier.c"} << 2 << "no input files given";
+    QTest::newRow("table name not an identifier") << QStringList{"-o", "res.c", "--table", "my-assets", "logo.png"}
+                                                  << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword";
+    QTest::newRow("table name a keyword") << QStringList{"-o", "res.c", "--table", "static", "logo.png"} << 2
+                                          << "the table name \"static\" is not a C identifier, or is a keyword";
+    QTest::newRow("table name starts with a digit") << QStringList{"-o", "res.c", "--table", "1x", "logo.png"} << 2
+                                                    << "the table name \"1x\" is not a C identifier, or is a keyword";
+    QTest::newRow("table takes an array's name") << QStringList{"-o", "res.c", "--table", "_logo_png", "logo.png"} << 1
+                                                 << "Cannot convert \"logo.png\": the table _logo_png takes the name _logo_png";
     QTest::newRow("no output") << QStringList{"logo.png"} << 2 << "no output file given (-o OUTPUT)";
     QTest::newRow("empty output") << QStringList{"-o", "", "logo.png"} << 2 << "the output file name is empty";
     QTest::newRow("two outputs") << QStringList{"-o", "a.c", "-o", "b.c", "logo.png"} << 2
@@ -338,6 +346,21 @@ void TestCli::depfile()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.d"))),
              QByteArray("res.c: \\\n  my\\ notes.txt \\\n  logo.png\n"));
+
+    // A folder's files and every folder walked, so that adding or removing
+    // a file anywhere below makes the output older than a prerequisite.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("www/css/.cache")));
+    writeFile(m_dir->filePath(QStringLiteral("www/css/site.css")), "css");
+    writeFile(m_dir->filePath(QStringLiteral("www/css/.cache/x")), "x");
+    const Run walked = marovexc(m_dir->path(), {"-o", "walked.c", "--depfile", "walked.d", "--table", "web", "www"});
+    QCOMPARE(walked.exitCode, 0);
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("walked.d"))),
+             QByteArray("walked.c: \\\n  www/css/site.css \\\n  www \\\n  www/css\n"));
+
+    // A table with no files is an empty table.
+    const Run empty = marovexc(m_dir->path(), {"-o", "empty.c", "--table", "web"});
+    QCOMPARE(empty.exitCode, 0);
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("empty.h"))).contains("#define web_count 0\n"));
 
     // Nothing at all is written when the conversion fails.
     const Run failed = marovexc(m_dir->path(), {"-o", "other.c", "--depfile", "other.d", "gone.bin"});
@@ -542,7 +565,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 11);
+    QCOMPARE(count, 12);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);
