@@ -1,11 +1,16 @@
-# marovex_embed(<target> OUTPUT <file.c|file.cpp> FILES <file>...
-#               [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])
+# marovex_embed(<target> OUTPUT <file.c|file.cpp> [FILES <file|folder>...]
+#               [TABLE <name>] [FORMAT auto|array|string|incbin]
+#               [ALIGN <n>] [SECTION <name>])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
 # (OUTPUT with its extension replaced by .h) declaring each array and its
 # <identifier>_length macro. The source is added to <target> and the header's
 # folder to its include path, so the target can #include "<name>.h".
+#
+# A folder in FILES stands for every file under it, named by its path
+# relative to the folder (marovexc's rules). TABLE adds marovexc's --table:
+# <name>[], <name>_count and <name>_find() to look files up by name.
 #
 # FORMAT chooses how the source defines the arrays; the header is the same
 # in every format. ALIGN and SECTION are marovexc's --align and --section:
@@ -16,7 +21,12 @@
 #
 # A relative OUTPUT is placed in the current build folder; relative FILES are
 # taken from the current source folder. The output is regenerated, and
-# recompiled, whenever one of the files (or marovexc itself) changes; the
+# recompiled, whenever one of the files (or marovexc itself) changes, and
+# when a file is added under a folder or removed from one: with Ninja
+# through marovexc's dependency file, which names every folder walked; with
+# other generators through a list of the folders' files made when
+# configuring (file(GLOB_RECURSE CONFIGURE_DEPENDS)) and checked at every
+# build. Setting MAROVEX_EMBED_GLOB to ON asks for the list with Ninja too. The
 # header keeps its time when its bytes stay the same, so what includes it is
 # rebuilt only when a file's size changes. incbin sources are compiled
 # without LTO, whose objects would not show the arrays to the linker.
@@ -25,13 +35,19 @@
 # would share a header, generator expressions in FILES, a call outside the
 # folder that creates <target>, and an OUTPUT in a language the project has
 # not enabled.
+# The dependency file names absolute paths, which CMP0116 NEW takes as they
+# are. A function keeps the policies it was defined with.
+cmake_policy(PUSH)
+if(POLICY CMP0116)
+    cmake_policy(SET CMP0116 NEW)
+endif()
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION" "FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE" "FILES")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
-    if(NOT ARG_OUTPUT OR NOT ARG_FILES)
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c> FILES <file>... [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])")
+    if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c> FILES <file|folder>... [TABLE <name>] [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -99,18 +115,49 @@ function(marovex_embed target)
     if(DEFINED ARG_SECTION)
         list(APPEND placement --section "${ARG_SECTION}")
     endif()
+    if(DEFINED ARG_TABLE)
+        list(APPEND placement --table "${ARG_TABLE}")
+    endif()
+
+    # Files added under a folder or removed from one: marovexc's dependency
+    # file names the folders, whose times change then. Only Ninja reads it
+    # back as it is: the Makefile generators (CMake 3.20 to 3.25 at least)
+    # add every path a dependency file ever named and never drop one, so a
+    # removed file would make every later build run marovexc again. There,
+    # the folders' files and subfolders are listed when configuring, and
+    # CONFIGURE_DEPENDS checks that list at every build.
+    set(dependencies ${files})
+    set(depfile_arguments)
+    set(depfile_option)
+    if(CMAKE_GENERATOR MATCHES "Ninja" AND NOT MAROVEX_EMBED_GLOB)
+        set(depfile "${output}.d")
+        set(depfile_arguments DEPFILE "${depfile}")
+        set(depfile_option --depfile "${depfile}")
+    else()
+        foreach(file IN LISTS files)
+            if(IS_DIRECTORY "${file}")
+                file(GLOB_RECURSE found CONFIGURE_DEPENDS FOLLOW_SYMLINKS LIST_DIRECTORIES true
+                     RELATIVE "${file}" "${file}/*")
+                list(FILTER found EXCLUDE REGEX "(^|/)\\.")
+                list(TRANSFORM found PREPEND "${file}/")
+                list(APPEND dependencies ${found})
+            endif()
+        endforeach()
+    endif()
 
     file(MAKE_DIRECTORY "${output_dir}")
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
     add_custom_command(
         OUTPUT "${output}" "${header}"
-        COMMAND Marovex::marovexc --format ${format} ${placement} -o "${output}" ${files}
-        DEPENDS ${files} Marovex::marovexc
+        COMMAND Marovex::marovexc --format ${format} ${placement} ${depfile_option} -o "${output}" ${files}
+        DEPENDS ${dependencies} Marovex::marovexc
+        ${depfile_arguments}
         COMMENT "Embedding ${shown} (${format})"
         VERBATIM)
     # incbin reads the files when the source is compiled: its object depends
-    # on them too, even when the regenerated source is the same.
-    set_source_files_properties("${output}" PROPERTIES OBJECT_DEPENDS "${files}")
+    # on them too, even when the regenerated source is the same. (A file
+    # under a folder reruns marovexc, which writes the source anew.)
+    set_source_files_properties("${output}" PROPERTIES OBJECT_DEPENDS "${dependencies}")
     if(format STREQUAL "incbin")
         # An LTO object's symbol table leaves out what top-level assembly
         # defines, so a static library's member would never be linked in.
@@ -119,6 +166,7 @@ function(marovex_embed target)
     target_sources(${target} PRIVATE "${output}" "${header}")
     target_include_directories(${target} PRIVATE "${output_dir}")
 endfunction()
+cmake_policy(POP)
 
 # The language the generated source is compiled as, by its extension as GCC
 # and CMake see it. A language the project has not enabled would leave the

@@ -108,6 +108,73 @@ if(NOT WIN32)
     endif()
 endif()
 
+# A folder with a table: adding, removing and changing a file under it
+# regenerates the output, with Ninja and with Makefiles, through the
+# dependency file or, asked for, the list made when configuring.
+function(check_web expected)
+    run("${web}")
+    if(NOT output STREQUAL expected)
+        message(FATAL_ERROR "${variant}: the program lists\n${output}instead of\n${expected}")
+    endif()
+endfunction()
+function(build_web must_embed)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    if(must_embed AND NOT output MATCHES "Embedding")
+        message(FATAL_ERROR "${variant}: a change under the folder did not regenerate the output:\n${output}")
+    elseif(NOT must_embed AND output MATCHES "Embedding")
+        message(FATAL_ERROR "${variant}: an up-to-date build regenerated the output:\n${output}")
+    endif()
+endfunction()
+set(folder_generators "${GENERATOR}")
+find_program(make_program NAMES gmake make NO_CACHE)
+if(make_program AND NOT GENERATOR STREQUAL "Unix Makefiles" AND NOT WIN32)
+    list(APPEND folder_generators "Unix Makefiles")
+endif()
+foreach(generator IN LISTS folder_generators)
+    # Only Ninja takes the dependency file; other generators always list.
+    set(listings glob)
+    if(generator MATCHES "Ninja")
+        set(listings depfile glob)
+    endif()
+    foreach(listing IN LISTS listings)
+        set(variant "${generator}, ${listing}")
+        string(MAKE_C_IDENTIFIER "${variant}" name)
+        set(build "${WORK_DIR}/build-folder-${name}")
+        set(www "${WORK_DIR}/www-${name}")
+        file(REMOVE_RECURSE "${www}")
+        file(WRITE "${www}/index.html" "home")
+        file(WRITE "${www}/css/site.css" "body")
+        file(WRITE "${www}/.git/HEAD" "hidden")
+        set(glob OFF)
+        if(listing STREQUAL "glob")
+            set(glob ON)
+        endif()
+        run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer/folders" -B "${build}" -G "${generator}"
+            -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DWEB_DIR=${www}"
+            -DMAROVEX_EMBED_GLOB=${glob})
+        run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+        unset(web)
+        find_program(web web PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH NO_CACHE)
+        check_web("css/site.css=body\nindex.html=home\n")
+        build_web(FALSE)
+
+        file(WRITE "${www}/css/more/new.css" "new")
+        build_web(TRUE)
+        check_web("css/more/new.css=new\ncss/site.css=body\nindex.html=home\n")
+
+        file(REMOVE "${www}/index.html")
+        build_web(TRUE)
+        check_web("css/more/new.css=new\ncss/site.css=body\n")
+
+        # The same size: with incbin only the object, compiled again, sees it.
+        file(WRITE "${www}/css/site.css" "BODY")
+        build_web(TRUE)
+        check_web("css/more/new.css=new\ncss/site.css=BODY\n")
+        build_web(FALSE)
+    endforeach()
+endforeach()
+
 # Calls that cannot build are refused when configuring, saying what to do.
 foreach(refusal
         "clash|embedded/assets.c would write the header"
@@ -126,4 +193,4 @@ foreach(refusal
         message(FATAL_ERROR "marovex_embed did not refuse ${kind}:\n${out}")
     endif()
 endforeach()
-message(STATUS "consumer project: every format built, embedded and rebuilt on change")
+message(STATUS "consumer project: every format built, embedded and rebuilt on change; folders tracked")
