@@ -16,7 +16,7 @@ BackgroundConversion::~BackgroundConversion()
     delete m_thread;
 }
 
-void BackgroundConversion::start(const QStringList &inputs, const QString &outputPath, OutputFormat format)
+void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString &outputPath, OutputFormat format)
 {
     Q_ASSERT(!isRunning());
     m_cancel = false;

@@ -1,5 +1,7 @@
 #include "InputList.h"
 
+#include "Naming.h"
+
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
@@ -16,18 +18,22 @@ namespace {
 // Up to this many entries go without asking.
 constexpr int kClearWithoutAsking = 5;
 
-// Local files only: folders and remote URLs are not something to embed.
-QStringList droppedFiles(const QMimeData *data)
+// The role that holds the name a file is embedded under.
+constexpr int kNameRole = Qt::UserRole;
+
+// Local files and folders; remote URLs are not something to embed.
+QStringList droppedPaths(const QMimeData *data)
 {
-    QStringList files;
+    QStringList paths;
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (QFileInfo(path).isFile())
-            files << path;
+        const QFileInfo info(path);
+        if (info.isFile() || info.isDir())
+            paths << path;
     }
-    return files;
+    return paths;
 }
 
 } // namespace
@@ -74,17 +80,38 @@ QStringList InputList::paths() const
     return paths;
 }
 
+QVector<InputFile> InputList::files() const
+{
+    QVector<InputFile> files;
+    files.reserve(m_list->topLevelItemCount());
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        files.append({item->text(0), item->data(0, kNameRole).toString()});
+    }
+    return files;
+}
+
 void InputList::addFiles(const QStringList &paths)
 {
+    QVector<InputFile> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths)
+        files.append({path, displayName(path)});
+    addFiles(files);
+}
+
+void InputList::addFiles(const QVector<InputFile> &files)
+{
     QTreeWidgetItem *last = nullptr;
-    for (const QString &path : paths) {
+    for (const InputFile &file : files) {
         // Appended entries are compared too, so a path chosen twice in one
         // dialog is listed once.
-        if (!m_list->findItems(path, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
+        if (!m_list->findItems(file.path, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
             continue;
         last = new QTreeWidgetItem;
-        last->setText(0, path);
-        last->setToolTip(0, QDir::toNativeSeparators(path));
+        last->setText(0, file.path);
+        last->setData(0, kNameRole, file.name);
+        last->setToolTip(0, QDir::toNativeSeparators(file.path));
         m_list->addTopLevelItem(last);
     }
     if (last) {
@@ -136,7 +163,7 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (!m_locked && !droppedFiles(drag->mimeData()).isEmpty())
+            if (!m_locked && !droppedPaths(drag->mimeData()).isEmpty())
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -144,10 +171,21 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList files = droppedFiles(drop->mimeData());
-            if (m_locked || files.isEmpty()) {
+            const QStringList paths = droppedPaths(drop->mimeData());
+            if (m_locked || paths.isEmpty()) {
                 drop->ignore();
                 return true;
+            }
+            // A folder brings the files under it, named as marovexc names
+            // them; one that cannot be listed brings nothing, and says why.
+            QVector<InputFile> files;
+            for (const QString &path : paths) {
+                QVector<InputFile> found;
+                QString reason;
+                if (findInputFiles({path}, &found, nullptr, &reason))
+                    files += found;
+                else
+                    QMessageBox::warning(m_list->window(), QString(), reason);
             }
             addFiles(files);
             drop->acceptProposedAction();

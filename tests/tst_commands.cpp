@@ -265,14 +265,19 @@ void TestCommands::addListsFilesWithoutADot()
 void TestCommands::dropAddsLocalFiles()
 {
     addThroughDialog({QStringLiteral("a.bin")});
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    // A folder brings the files under it, each once, named by their paths
+    // inside it; dot entries stay out.
+    QDir dir(m_dir->path());
+    for (const char *folder : {"www/css", "www/js", "www/.git", "www/empty"})
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+    for (const char *file : {"www/css/site.css", "www/js/site.css", "www/.git/HEAD", "www/index.html"})
+        writeFile(dir.filePath(QLatin1String(file)), file);
     QWidget *viewport = m_list->viewport();
     const QPoint where = viewport->rect().center();
 
-    // Only folders and remote files: the drag is refused.
+    // Only remote files: the drag is refused.
     QMimeData refused;
-    refused.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("folder"))),
-                     QUrl(QStringLiteral("https://example.org/logo.png"))});
+    refused.setUrls({QUrl(QStringLiteral("https://example.org/logo.png"))});
     QDragEnterEvent enterRefused(where, Qt::CopyAction, &refused, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enterRefused);
     QVERIFY(!enterRefused.isAccepted());
@@ -280,8 +285,9 @@ void TestCommands::dropAddsLocalFiles()
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("b.txt"))),
                    QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.bin"))),
-                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("folder"))),
+                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www"))),
                    QUrl(QStringLiteral("https://example.org/logo.png")),
+                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www/css"))),
                    QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("A.bin")))});
     QDragEnterEvent enter(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
@@ -290,10 +296,21 @@ void TestCommands::dropAddsLocalFiles()
     QApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
 
-    QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("a.bin")), m_dir->filePath(QStringLiteral("b.txt")),
-                                    m_dir->filePath(QStringLiteral("A.bin"))}));
+    QStringList expected;
+    for (const char *file : {"a.bin", "b.txt", "www/css/site.css", "www/index.html", "www/js/site.css", "A.bin"})
+        expected << m_dir->filePath(QLatin1String(file));
+    QCOMPARE(listed(), expected);
     // The last file dropped is current, and so in view.
-    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(2));
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(5));
+
+    // The two site.css files keep apart under their names in the folder.
+    const QString output = m_dir->filePath(QStringLiteral("res.c"));
+    m_output->setText(output);
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    const QByteArray header = readFile(m_dir->filePath(QStringLiteral("res.h")));
+    for (const char *line : {"// css/site.css - ", "extern const unsigned char _css_site_css[];", "// index.html - ",
+                             "// js/site.css - ", "extern const unsigned char _js_site_css[];", "// A.bin - "})
+        QVERIFY2(header.contains(line), line);
 }
 
 void TestCommands::deleteKeysRemoveSelectedEntry_data()

@@ -127,5 +127,21 @@
         <source>Cannot place the arrays in the section &quot;%1&quot;: a section name holds no quote, backslash, space or control character</source>
         <translation>无法把数组放入节“%1”：节名不能含有引号、反斜杠、空格或控制字符</translation>
     </message>
+    <message>
+        <source>Cannot name the table &quot;%1&quot;: a C identifier that is no keyword is needed</source>
+        <translation>无法将查找表命名为“%1”：需要一个不是关键字的 C 标识符</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 into the folder %2, whose files are embedded: write it elsewhere, or in a folder whose name starts with &quot;.&quot;</source>
+        <translation>无法将 %1 写入文件夹 %2，因为其中的文件正被嵌入：请写到别处，或写到名称以“.”开头的文件夹中</translation>
+    </message>
+    <message>
+        <source>Cannot convert %1: the table %2 takes the name %3</source>
+        <translation>无法转换 %1：查找表 %2 已占用名称 %3</translation>
+    </message>
+    <message>
+        <source>Cannot read the folder %1: %2</source>
+        <translation>无法读取文件夹 %1：%2</translation>
+    </message>
 </context>
 </TS>
