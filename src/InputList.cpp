@@ -86,7 +86,8 @@ QVector<InputFile> InputList::files() const
     files.reserve(m_list->topLevelItemCount());
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
-        files.append({item->text(0), item->data(0, kNameRole).toString()});
+        const QString name = item->data(0, kNameRole).toString();
+        files.append({item->text(0), name.isEmpty() ? displayName(item->text(0)) : name});
     }
     return files;
 }

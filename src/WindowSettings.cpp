@@ -21,7 +21,8 @@ WindowSettings WindowSettings::load()
     WindowSettings loaded;
     loaded.outputPath = text(settings, QStringLiteral("output"));
     OutputFormat format;
-    if (outputFormatFromName(text(settings, QStringLiteral("format")), &format))
+    // The window writes sources only; an object file is marovexc's.
+    if (outputFormatFromName(text(settings, QStringLiteral("format")), &format) && format != OutputFormat::Coff)
         loaded.format = format;
     const QString folder = text(settings, QStringLiteral("lastFolder"));
     if (QFileInfo(folder).isDir())

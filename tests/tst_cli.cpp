@@ -229,6 +229,12 @@ void TestCli::failures_data()
            "cannot both read back";
 
     QTest::newRow("no inputs") << QStringList{"-o", "earlier.c"} << 2 << "no input files given";
+    QTest::newRow("machine without coff") << QStringList{"-o", "res.c", "--machine", "x86", "logo.png"} << 2
+                                          << "--machine is for --format coff only";
+    QTest::newRow("unknown machine") << QStringList{"-o", "res.obj", "--format", "coff", "--machine", "ia64", "logo.png"}
+                                     << 2 << "unknown machine \"ia64\" (x64, x86 or arm64)";
+    QTest::newRow("coff with a table") << QStringList{"-o", "res.obj", "--format", "coff", "--table", "t", "logo.png"}
+                                       << 2 << "a COFF object holds no table; choose a source format for --table";
     QTest::newRow("table name not an identifier") << QStringList{"-o", "res.c", "--table", "my-assets", "logo.png"}
                                                   << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword";
     QTest::newRow("table name a keyword") << QStringList{"-o", "res.c", "--table", "static", "logo.png"} << 2
@@ -246,7 +252,7 @@ void TestCli::failures_data()
     QTest::newRow("two depfiles") << QStringList{"-o", "a.c", "--depfile", "a.d", "--depfile", "b.d", "logo.png"} << 2
                                   << "more than one dependency file given";
     QTest::newRow("unknown format") << QStringList{"-o", "a.c", "--format", "hex", "logo.png"} << 2
-                                    << "unknown format \"hex\" (array, string or incbin)";
+                                    << "unknown format \"hex\" (array, string, incbin or coff)";
     QTest::newRow("two formats") << QStringList{"-o", "a.c", "--format", "array", "--format", "string", "logo.png"} << 2
                                  << "more than one format given";
     QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "Missing value after '-o'.";
@@ -565,7 +571,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 12);
+    QCOMPARE(count, 13);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);

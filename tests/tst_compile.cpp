@@ -185,6 +185,45 @@ QByteArray summaryProgram()
     return program + "    return 0;\n}\n";
 }
 
+// A freestanding C++ program for the MSVC ABI that checks every array's
+// length, bytes, trailing zero and alignment, and exits with the number of
+// failures; it needs nothing from Windows but ExitProcess.
+QByteArray freestandingChecker(int alignment)
+{
+    QByteArray program = "#include \"res.h\"\n\n"
+                         "extern \"C\" __declspec(dllimport) void __stdcall ExitProcess(unsigned);\n\n"
+                         "static unsigned wrong(const unsigned char *bytes, unsigned long long length,\n"
+                         "                      unsigned long long expectedLength, unsigned long long expectedHash)\n{\n"
+                         "    unsigned long long hash = 14695981039346656037ULL;\n"
+                         "    for (unsigned long long i = 0; i < length; ++i)\n"
+                         "        hash = (hash ^ bytes[i]) * 1099511628211ULL;\n"
+                         "    return length != expectedLength || hash != expectedHash || bytes[length] != 0\n"
+                         "        || reinterpret_cast<unsigned long long>(bytes) % " + QByteArray::number(alignment) + " != 0;\n}\n\n"
+                         "extern \"C\" void start()\n{\n    unsigned failures = 0;\n";
+    for (const Asset &asset : assets()) {
+        program += "    failures += wrong(" + asset.identifier + ", " + asset.identifier + "_length, "
+            + QByteArray::number(asset.bytes.size()) + "ULL, " + QByteArray::number(fingerprint(asset.bytes)) + "ULL);\n";
+    }
+    return program + "    ExitProcess(failures);\n}\n";
+}
+
+// Runs a Windows program under Wine; returns its exit code, or -1 when it
+// did not finish.
+int runUnderWine(const QString &wine, const QString &program, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(program).path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    process.setProcessEnvironment(environment);
+    process.start(wine, {program});
+    if (!process.waitForFinished(300000))
+        return -1;
+    if (output)
+        *output = process.readAllStandardOutput().replace("\r\n", "\n");
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 QByteArray expectedSummary()
 {
     QByteArray lines;
@@ -207,6 +246,7 @@ QSet<QByteArray> symbols(const QByteArray &nmOutput)
 } // namespace
 
 Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(CoffMachine)
 
 // The generated files compile and link with the system's compilers, from C
 // and from C++, whatever the files are called, and the program sees exactly
@@ -237,6 +277,10 @@ private slots:
     void placementForMsvc();
     void tableFindsEveryFile_data();
     void tableFindsEveryFile();
+    void coffObjectLinksAndRuns_data();
+    void coffObjectLinksAndRuns();
+    void coffObjectForEveryMachine_data();
+    void coffObjectForEveryMachine();
 };
 
 void TestCompile::roundTrip_data()
@@ -836,6 +880,163 @@ void TestCompile::tableFindsEveryFile()
          {driver, flags + QStringList{"-c", "main" + extension}},
          {driver, {"assets.o", "none.o", "main.o", "-o", "check"}},
          {dir.filePath(QStringLiteral("check")), {}}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The object links with the linkers of both Windows toolchains, and the
+// program sees every file's bytes: MinGW's GCC with a C program that prints
+// them, and lld-link (link.exe's stand-in) with a freestanding C++ program
+// from clang-cl. Both run under Wine.
+void TestCompile::coffObjectLinksAndRuns_data()
+{
+    QTest::addColumn<QString>("toolchain");
+    QTest::addColumn<int>("align");
+    QTest::newRow("MinGW gcc, C") << "mingw" << 0;
+    QTest::newRow("MinGW gcc, C, aligned to 64") << "mingw" << 64;
+    QTest::newRow("clang-cl and lld-link, C++") << "clang-cl" << 0;
+    QTest::newRow("clang-cl and lld-link, C++, aligned to 4096") << "clang-cl" << 4096;
+}
+
+void TestCompile::coffObjectLinksAndRuns()
+{
+    QFETCH(QString, toolchain);
+    QFETCH(int, align);
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString kernel32 = QStringLiteral("/usr/x86_64-w64-mingw32/lib/libkernel32.a");
+    const bool mingw = toolchain == QLatin1String("mingw");
+    const QString compiler = mingw ? findProgram({"x86_64-w64-mingw32-gcc"})
+                                   : findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
+    const QString linker = mingw ? compiler : findProgram({"lld-link", "lld-link-19", "lld-link-14"});
+    if (compiler.isEmpty() || linker.isEmpty() || wine.isEmpty() || (!mingw && !QFile::exists(kernel32)))
+        QSKIP("this toolchain, MinGW-w64's kernel32 or Wine is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList inputs;
+    for (const Asset &asset : assets()) {
+        inputs << dir.filePath(asset.name);
+        writeFile(inputs.last(), asset.bytes);
+    }
+    ConversionOptions options;
+    options.format = OutputFormat::Coff;
+    options.align = align;
+    QString error;
+    QVERIFY2(convertFiles(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
+
+    if (mingw) {
+        writeFile(dir.filePath(QStringLiteral("main.c")), summaryProgram());
+        const QString failure =
+            run(dir.path(), compiler, {"-O2", "-Wall", "-Werror", "main.c", "res.obj", "-o", "check.exe"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QByteArray printed;
+        QCOMPARE(runUnderWine(wine, dir.filePath(QStringLiteral("check.exe")), &printed), 0);
+        QCOMPARE(printed, expectedSummary());
+    } else {
+        writeFile(dir.filePath(QStringLiteral("main.cpp")), freestandingChecker(qMax(16, align)));
+        const QString failure = runAll(
+            dir.path(),
+            {{compiler, {"/nologo", "/c", "/O2", "/GS-", "/W3", "/WX", "main.cpp", "/Fomain.obj"}},
+             {linker, {"/nologo", "/machine:x64", "/subsystem:console", "/nodefaultlib", "/entry:start", "main.obj",
+                       "res.obj", kernel32, "/out:check.exe"}}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(runUnderWine(wine, dir.filePath(QStringLiteral("check.exe"))), 0);
+    }
+}
+
+// For each machine: the sections, symbols and alignment as llvm-readobj
+// reads them, and lld-link takes the object into an image for that machine,
+// a 32-bit one with /SAFESEH.
+void TestCompile::coffObjectForEveryMachine_data()
+{
+    QTest::addColumn<CoffMachine>("machine");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("machineName");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QString>("section");
+
+    const struct
+    {
+        CoffMachine machine;
+        const char *name;
+        const char *target;
+        const char *readobj;
+        const char *prefix;
+    } machines[] = {
+        {CoffMachine::X64, "x64", "x86_64-pc-windows-msvc", "IMAGE_FILE_MACHINE_AMD64", ""},
+        {CoffMachine::X86, "x86", "i686-pc-windows-msvc", "IMAGE_FILE_MACHINE_I386", "_"},
+        {CoffMachine::Arm64, "arm64", "aarch64-pc-windows-msvc", "IMAGE_FILE_MACHINE_ARM64", ""},
+    };
+    for (const auto &m : machines) {
+        QTest::addRow("%s", m.name) << m.machine << m.target << QByteArray(m.readobj) << QByteArray(m.prefix) << 0
+                                    << QString();
+        QTest::addRow("%s, --align 4096, a long section name", m.name)
+            << m.machine << m.target << QByteArray(m.readobj) << QByteArray(m.prefix) << 4096
+            << QStringLiteral(".marovex_assets");
+        QTest::addRow("%s, --align 8, a short section name", m.name)
+            << m.machine << m.target << QByteArray(m.readobj) << QByteArray(m.prefix) << 8
+            << QStringLiteral("flash");
+    }
+}
+
+void TestCompile::coffObjectForEveryMachine()
+{
+    QFETCH(CoffMachine, machine);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, machineName);
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, align);
+    QFETCH(QString, section);
+    const QString readobj = findProgram({"llvm-readobj", "llvm-readobj-19", "llvm-readobj-14"});
+    const QString clangCl = findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
+    const QString linker = findProgram({"lld-link", "lld-link-19", "lld-link-14"});
+    if (readobj.isEmpty() || clangCl.isEmpty() || linker.isEmpty())
+        QSKIP("llvm-readobj, clang-cl or lld-link is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("hello.txt"), "Hello"}, {QStringLiteral("a-very-long-file-name.bin"), randomBytes(100, 9)}};
+    QStringList inputs;
+    for (const auto &file : files) {
+        inputs << dir.filePath(file.first);
+        writeFile(inputs.last(), file.second);
+    }
+    ConversionOptions options;
+    options.format = OutputFormat::Coff;
+    options.machine = machine;
+    options.align = align;
+    options.section = section;
+    QString error;
+    QVERIFY2(convertFiles(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
+
+    QByteArray dump;
+    QString failure = run(dir.path(), readobj, {"--file-headers", "--sections", "--symbols", "res.obj"}, &dump);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QByteArray sectionName = section.isEmpty() ? QByteArrayLiteral(".rdata") : section.toLatin1();
+    const int alignment = qMax(16, align);
+    const QByteArray arrayStart = QByteArray::number(qint64((5 + 1 + alignment - 1) / alignment * alignment));
+    for (const QByteArray &expected :
+         {"Machine: " + machineName, QByteArrayLiteral("TimeDateStamp: 1970-01-01 00:00:00 (0x0)"),
+          "Name: " + sectionName + " (", "IMAGE_SCN_ALIGN_" + QByteArray::number(alignment) + "BYTES",
+          QByteArrayLiteral("IMAGE_SCN_CNT_INITIALIZED_DATA"), QByteArrayLiteral("IMAGE_SCN_MEM_READ"),
+          "Name: " + prefix + "_hello_txt\n    Value: 0\n    Section: " + sectionName + " (1)",
+          "Name: " + prefix + "_a_very_long_file_name_bin\n    Value: " + arrayStart + "\n",
+          QByteArrayLiteral("StorageClass: External (0x2)")}) {
+        QVERIFY2(dump.contains(expected), expected.constData());
+    }
+    QVERIFY(!dump.contains("IMAGE_SCN_MEM_WRITE"));
+    QCOMPARE(dump.contains("Name: @feat.00\n    Value: 1\n"), machine == CoffMachine::X86);
+
+    writeFile(dir.filePath(QStringLiteral("entry.cpp")),
+              "#include \"res.h\"\nextern \"C\" int start()\n{\n"
+              "    return _hello_txt[0] + _a_very_long_file_name_bin[1] + (int)_hello_txt_length;\n}\n");
+    QStringList link = {"/nologo", "/machine:" + coffMachineName(machine), "/subsystem:console", "/nodefaultlib",
+                        "/entry:start", "entry.obj", "res.obj", "/out:check.exe"};
+    if (machine == CoffMachine::X86)
+        link << QStringLiteral("/safeseh");
+    failure = runAll(dir.path(), {{clangCl, {"--target=" + target, "/nologo", "/c", "/GS-", "entry.cpp", "/Foentry.obj"}},
+                                  {linker, link}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

@@ -59,6 +59,7 @@ struct Input
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Input>)
+Q_DECLARE_METATYPE(QList<qint64>)
 
 class TestConverter : public QObject
 {
@@ -83,6 +84,9 @@ private slots:
     void folderInputs_data();
     void folderInputs();
     void tableText();
+    void coffObject();
+    void coffRefusesWhatItCannotHold_data();
+    void coffRefusesWhatItCannotHold();
     void replacesPreviousOutput();
     void reportsProgress();
     void cancelWritesNothing();
@@ -523,6 +527,84 @@ void TestConverter::tableText()
     QVERIFY(convertFiles({dir.filePath(QStringLiteral("www"))}, output, &error));
     QVERIFY(!readFile(output).contains("assets"));
     QVERIFY(!readFile(headerPath(output)).contains("stddef"));
+}
+
+// The object's layout, byte for byte where it matters: no time stamp, the
+// arrays at aligned offsets each with its zero byte, the same bytes on every
+// run, and the header of the source formats.
+void TestConverter::coffObject()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString hello = dir.filePath(QStringLiteral("hello.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.bin"));
+    writeFile(hello, "Hello");
+    writeFile(other, "\x01\x02");
+    const QString object = dir.filePath(QStringLiteral("res.obj"));
+    ConversionOptions options;
+    options.format = OutputFormat::Coff;
+    QString error;
+    QVERIFY2(convertFiles({hello, other}, object, options, &error), qPrintable(error));
+    const QByteArray bytes = readFile(object);
+
+    QCOMPARE(bytes.left(8), QByteArray("\x64\x86\x01\x00\x00\x00\x00\x00", 8)); // x64, 1 section, no time
+    QCOMPARE(bytes.mid(20, 8), QByteArray(".rdata\0\0", 8));
+    QCOMPARE(bytes.mid(60, 19), QByteArray("Hello\0\0\0\0\0\0\0\0\0\0\0\x01\x02\0", 19));
+    const QByteArray header = readFile(headerPath(object));
+    QVERIFY(convertFiles({hello, other}, object, options, &error));
+    QCOMPARE(readFile(object), bytes);
+
+    QVERIFY(convertFiles({hello, other}, dir.filePath(QStringLiteral("res.c")), &error));
+    QCOMPARE(header, readFile(dir.filePath(QStringLiteral("res.h"))));
+
+    // No files: an object with nothing in it, still one that links.
+    QVERIFY(convertFiles(QStringList(), object, options, &error));
+    QCOMPARE(readFile(object), QByteArray("\x64\x86\0\0\0\0\0\0\x14\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0", 24));
+}
+
+void TestConverter::coffRefusesWhatItCannotHold_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("reason");
+
+    const qint64 gib = qint64(1) << 30;
+    QTest::newRow("a file of 4 GiB") << QList<qint64>{4 * gib} << QString()
+                                     << "Cannot put \"%1/f0\" into a COFF object: it is 4 GiB or larger";
+    QTest::newRow("files of 4 GiB together") << QList<qint64>{5, 2 * gib, 2 * gib} << QString()
+                                             << "Cannot put \"%1/f2\" into the COFF object: with the files before it";
+    QTest::newRow("a table") << QList<qint64>{5} << QStringLiteral("assets")
+                             << "Cannot write the table assets into a COFF object";
+}
+
+void TestConverter::coffRefusesWhatItCannotHold()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QString, table);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList inputs;
+    for (const qint64 size : sizes) {
+        // Sparse: no disk space, and the refusal comes before any byte is read.
+        QFile file(dir.filePath(QStringLiteral("f%1").arg(inputs.size())));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(size))
+            QSKIP("this file system has no room for files of that size");
+        inputs << file.fileName();
+    }
+    ConversionOptions options;
+    options.format = OutputFormat::Coff;
+    options.table = table;
+    const QString object = dir.filePath(QStringLiteral("res.obj"));
+    QString error;
+    QVERIFY(!convertFiles(inputs, object, options, &error));
+    if (reason.contains(QLatin1String("%1")))
+        reason = reason.arg(QDir::toNativeSeparators(dir.path()));
+    QVERIFY2(error.startsWith(reason), qPrintable(error));
+    QVERIFY(!QFile::exists(object));
+    QVERIFY(!QFile::exists(headerPath(object)));
 }
 
 void TestConverter::replacesPreviousOutput()

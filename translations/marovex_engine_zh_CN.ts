@@ -143,5 +143,21 @@
         <source>Cannot read the folder %1: %2</source>
         <translation>无法读取文件夹 %1：%2</translation>
     </message>
+    <message>
+        <source>Cannot put %1 into a COFF object: it is 4 GiB or larger, and COFF sizes are 32-bit</source>
+        <translation>无法将 %1 放入 COFF 目标文件：它有 4 GiB 或更大，而 COFF 的大小是 32 位的</translation>
+    </message>
+    <message>
+        <source>Cannot put %1 into the COFF object: with the files before it, the object would reach 4 GiB, and COFF offsets are 32-bit</source>
+        <translation>无法将 %1 放入 COFF 目标文件：加上之前的文件，目标文件将达到 4 GiB，而 COFF 的偏移是 32 位的</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: its size changed while it was being converted</source>
+        <translation>无法读取 %1：转换期间它的大小发生了变化</translation>
+    </message>
+    <message>
+        <source>Cannot write the table %1 into a COFF object, which holds data only: choose a source format for the table</source>
+        <translation>无法将查找表 %1 写入只含数据的 COFF 目标文件：请为查找表选择一种源代码格式</translation>
+    </message>
 </context>
 </TS>

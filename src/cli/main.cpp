@@ -46,7 +46,12 @@ const char description[] =
     "          is compiled: next to no compile time. GCC and Clang with a\n"
     "          GNU-style front end only (not MSVC or clang-cl); FILE must stay\n"
     "          unchanged until the program is linked, and OUTPUT is best\n"
-    "          compiled without LTO.";
+    "          compiled without LTO.\n"
+    "  coff    not a source: OUTPUT (assets.obj) is a COFF object file for\n"
+    "          --machine x64 (the default), x86 or arm64, which link.exe,\n"
+    "          lld-link and MinGW link as it is: nothing to compile, for MSVC\n"
+    "          and clang-cl too. The arrays come to less than 4 GiB together;\n"
+    "          no --table.";
 
 int usageError(const QString &message)
 {
@@ -102,7 +107,7 @@ int main(int argc, char *argv[])
         QStringLiteral("DEPFILE"));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
-        QStringLiteral("How OUTPUT defines the arrays: array (default), string or incbin."),
+        QStringLiteral("How OUTPUT defines the arrays: array (default), string, incbin or coff."),
         QStringLiteral("FORMAT"));
     const QCommandLineOption alignOption(
         QStringLiteral("align"),
@@ -116,6 +121,10 @@ int main(int argc, char *argv[])
                        "__declspec(allocate) with #pragma section for MSVC, .section in incbin). "
                        "The header does not change."),
         QStringLiteral("NAME"));
+    const QCommandLineOption machineOption(
+        QStringLiteral("machine"),
+        QStringLiteral("The machine of a COFF object (--format coff): x64 (default), x86 or arm64."),
+        QStringLiteral("MACHINE"));
     const QCommandLineOption tableOption(
         QStringLiteral("table"),
         QStringLiteral("Also write a lookup table NAME, a C identifier: NAME[] holds { name, data, size } "
@@ -125,6 +134,7 @@ int main(int argc, char *argv[])
     parser.addOption(outputOption);
     parser.addOption(depfileOption);
     parser.addOption(formatOption);
+    parser.addOption(machineOption);
     parser.addOption(alignOption);
     parser.addOption(sectionOption);
     parser.addOption(tableOption);
@@ -199,9 +209,22 @@ int main(int argc, char *argv[])
     if (formats.size() > 1)
         return usageError(QStringLiteral("more than one format given"));
     if (!formats.isEmpty() && !outputFormatFromName(formats.first(), &options.format)) {
-        return usageError(QStringLiteral("unknown format \"%1\" (array, string or incbin)")
+        return usageError(QStringLiteral("unknown format \"%1\" (array, string, incbin or coff)")
                               .arg(formats.first()));
     }
+    const QStringList machines = parser.values(machineOption);
+    if (machines.size() > 1)
+        return usageError(QStringLiteral("more than one machine given"));
+    if (!machines.isEmpty()) {
+        if (options.format != OutputFormat::Coff)
+            return usageError(QStringLiteral("--machine is for --format coff only"));
+        if (!coffMachineFromName(machines.first(), &options.machine)) {
+            return usageError(QStringLiteral("unknown machine \"%1\" (x64, x86 or arm64)")
+                                  .arg(machines.first()));
+        }
+    }
+    if (options.format == OutputFormat::Coff && !tables.isEmpty())
+        return usageError(QStringLiteral("a COFF object holds no table; choose a source format for --table"));
     if (parser.isSet(depfileOption))
         options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
     const QStringList aligns = parser.values(alignOption);

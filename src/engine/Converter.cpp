@@ -35,6 +35,7 @@ struct Input
     QString path;
     QString name;
     QString identifier;
+    qint64 size = 0; // as measured when planning; only where needed
 };
 
 QByteArray headerBlock(const Input &input, qint64 length)
@@ -56,7 +57,7 @@ public:
                qint64 totalBytes)
         : m_files(outputs)
         , m_format(makeSourceFormat(options.format, isCppOutput(outputPath),
-                                    ArrayPlacement{options.align, options.section.toUtf8()}))
+                                    ArrayPlacement{options.align, options.section.toUtf8()}, options.machine))
         , m_options(options)
         , m_totalBytes(totalBytes)
     {
@@ -68,12 +69,20 @@ public:
 
     bool run(const QVector<Input> &inputs, const QByteArray &depfileRule)
     {
+        QVector<SourceFormat::PlannedArray> planned;
+        planned.reserve(inputs.size());
+        for (const Input &input : inputs)
+            planned.append({input.identifier, input.path, input.size});
+        if (!m_format->plan(planned, &m_error))
+            return false;
+
         const bool table = !m_options.table.isEmpty();
+        const bool object = m_format->isObjectFile();
         if (!m_files.open()
             || (table && !m_files.write(Header, kTableHeaderIncludes, qint64(sizeof kTableHeaderIncludes - 1)))
             || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
             return false;
-        if (!inputs.isEmpty() && !m_files.write(Source, m_format->prologue()))
+        if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->prologue()))
             return false;
 
         if (m_format->readsBytes()) {
@@ -84,6 +93,8 @@ public:
             if (!convert(input))
                 return false;
         }
+        if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->epilogue()))
+            return false;
         if (table
             && (!m_files.write(Header, tableDeclarations(m_options.table, m_entries.size()))
                 || !m_files.write(Source, tableDefinition(m_options.table, m_entries, !m_format->readsBytes()))))
@@ -112,6 +123,10 @@ private:
                             .arg(quotedPath(input.path), file.errorString()));
         }
 
+        // An object file was laid out with the sizes measured when planning.
+        const bool object = m_format->isObjectFile();
+        if (object && file.size() != input.size)
+            return changedWhileRunning(input);
         if (!m_files.write(Source, m_format->opener(input.identifier, input.path, file.size())))
             return false;
 
@@ -124,6 +139,8 @@ private:
             }
             if (got == 0)
                 break;
+            if (object && length + got > input.size)
+                return changedWhileRunning(input);
             length += got;
             const char *end = m_format->format(m_input.get(), got, m_formatted.get());
             if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
@@ -132,7 +149,15 @@ private:
             if (cancelled())
                 return false;
         }
+        if (object && length != input.size)
+            return changedWhileRunning(input);
         return m_files.write(Source, m_format->closer()) && written(input, length);
+    }
+
+    bool changedWhileRunning(const Input &input)
+    {
+        return fail(EngineText::tr("Cannot read %1: its size changed while it was being converted")
+                        .arg(quotedPath(input.path)));
     }
 
     // A format that reads the input when the source is compiled needs only
@@ -223,6 +248,10 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
         return EngineText::tr("Cannot place the arrays in the section \"%1\": a section name holds no quote, "
                               "backslash, space or control character")
             .arg(options.section);
+    if (!options.table.isEmpty() && options.format == OutputFormat::Coff)
+        return EngineText::tr("Cannot write the table %1 into a COFF object, which holds data only: "
+                              "choose a source format for the table")
+            .arg(options.table);
     if (!options.table.isEmpty() && !validTableName(options.table))
         return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword is needed")
             .arg(options.table);
@@ -337,9 +366,11 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
             return refusal;
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
-    if (options.progress) {
-        for (const Input &input : std::as_const(inputs))
-            plan->totalBytes += QFileInfo(input.path).size();
+    if (options.progress || options.format == OutputFormat::Coff) {
+        for (Input &input : inputs) {
+            input.size = QFileInfo(input.path).size();
+            plan->totalBytes += input.size;
+        }
     }
     return {};
 }

@@ -52,13 +52,29 @@ enum class OutputFormat {
     // no compile time; GCC and Clang with a GNU-style front end only. The
     // source names the inputs by canonical path (links resolved: the file that was measured) and reads them then.
     Incbin,
+    // Not a source but a COFF object file holding the arrays, which the
+    // MSVC linker, lld-link and MinGW's ld link directly: nothing to
+    // compile. For one machine (ConversionOptions::machine); no table.
+    Coff,
+};
+
+// The machine a COFF object is for.
+enum class CoffMachine {
+    X64,
+    X86,
+    Arm64,
 };
 
 // The format's name as marovexc's --format takes it ("array", "string",
-// "incbin").
+// "incbin", "coff").
 QString outputFormatName(OutputFormat format);
 // The format of that name; false for a name that is none of them.
 bool outputFormatFromName(const QString &name, OutputFormat *format);
+
+// The machine's name as marovexc's --machine takes it ("x64", "x86",
+// "arm64"), and the machine of that name.
+QString coffMachineName(CoffMachine machine);
+bool coffMachineFromName(const QString &name, CoffMachine *machine);
 
 // Whether n is an alignment that ConversionOptions::align takes.
 bool validAlignment(int n);
@@ -77,6 +93,8 @@ struct ConversionSummary
 struct ConversionOptions
 {
     OutputFormat format = OutputFormat::Array;
+    // The target of a COFF object (OutputFormat::Coff).
+    CoffMachine machine = CoffMachine::X64;
 
     // When set, a dependency file in the form Make and Ninja read
     // ("<output>: <input>..."), written and replaced together with the

@@ -1,14 +1,17 @@
 #include "SourceFormat.h"
 
 #include "ArrayFormat.h"
+#include "CoffFormat.h"
 #include "FilePaths.h"
 #include "IncbinFormat.h"
 #include "StringFormat.h"
 
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
-                                               const ArrayPlacement &placement)
+                                               const ArrayPlacement &placement, CoffMachine machine)
 {
     switch (format) {
+    case OutputFormat::Coff:
+        return std::make_unique<CoffFormat>(machine, placement);
     case OutputFormat::String:
         return std::make_unique<StringFormat>(cppOutput, placement);
     case OutputFormat::Incbin:
@@ -82,6 +85,8 @@ QString outputFormatName(OutputFormat format)
         return QStringLiteral("string");
     case OutputFormat::Incbin:
         return QStringLiteral("incbin");
+    case OutputFormat::Coff:
+        return QStringLiteral("coff");
     case OutputFormat::Array:
         break;
     }
@@ -90,7 +95,8 @@ QString outputFormatName(OutputFormat format)
 
 bool outputFormatFromName(const QString &name, OutputFormat *format)
 {
-    for (const OutputFormat candidate : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+    for (const OutputFormat candidate :
+         {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin, OutputFormat::Coff}) {
         if (name == outputFormatName(candidate)) {
             *format = candidate;
             return true;
@@ -117,4 +123,28 @@ QByteArray cStringContent(const QByteArray &text)
         }
     }
     return escaped;
+}
+
+QString coffMachineName(CoffMachine machine)
+{
+    switch (machine) {
+    case CoffMachine::X86:
+        return QStringLiteral("x86");
+    case CoffMachine::Arm64:
+        return QStringLiteral("arm64");
+    case CoffMachine::X64:
+        break;
+    }
+    return QStringLiteral("x64");
+}
+
+bool coffMachineFromName(const QString &name, CoffMachine *machine)
+{
+    for (const CoffMachine candidate : {CoffMachine::X64, CoffMachine::X86, CoffMachine::Arm64}) {
+        if (name == coffMachineName(candidate)) {
+            *machine = candidate;
+            return true;
+        }
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -16,6 +17,27 @@ class SourceFormat
 {
 public:
     virtual ~SourceFormat() = default;
+
+    // Called once, before anything is written, with every array to come, in
+    // order. A format that lays the output out in advance (an object file)
+    // refuses arrays it cannot hold: false, with a one-line reason.
+    struct PlannedArray
+    {
+        QString identifier;
+        QString path;
+        qint64 size;
+    };
+    virtual bool plan(const QVector<PlannedArray> &arrays, QString *errorString)
+    {
+        Q_UNUSED(arrays);
+        Q_UNUSED(errorString);
+        return true;
+    }
+
+    // Whether the output is an object file rather than source: it is written
+    // also when there are no arrays, and each array must hold exactly its
+    // planned size.
+    virtual bool isObjectFile() const { return false; }
 
     // Text at the top of the source, before the first array.
     virtual QByteArray prologue() const { return {}; }
@@ -35,6 +57,9 @@ public:
     // The zero byte and the end of the definition; the next format() call
     // starts a new array.
     virtual QByteArray closer() = 0;
+
+    // What follows the last array.
+    virtual QByteArray epilogue() const { return {}; }
 };
 
 // Where the arrays go, when asked for: their alignment (0: the compiler's)
@@ -46,9 +71,11 @@ struct ArrayPlacement
     bool isSet() const { return align > 0 || !section.isEmpty(); }
 };
 
-// cppOutput: whether the source is compiled as C++ (isCppOutput()).
+// cppOutput: whether the source is compiled as C++ (isCppOutput());
+// machine: the target of an object file.
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
-                                               const ArrayPlacement &placement = {});
+                                               const ArrayPlacement &placement = {},
+                                               CoffMachine machine = CoffMachine::X64);
 
 // How an array opens: extern "C" in C++, so it links with the header's
 // declarations on every ABI; the plain form in C. A placed array opens with
