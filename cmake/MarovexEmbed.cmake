@@ -1,6 +1,6 @@
-# marovex_embed(<target> OUTPUT <file.c|file.cpp> [FILES <file|folder>...]
-#               [TABLE <name>] [FORMAT auto|array|string|incbin]
-#               [ALIGN <n>] [SECTION <name>])
+# marovex_embed(<target> OUTPUT <file.c|file.cpp|file.obj> [FILES <file|folder>...]
+#               [TABLE <name>] [FORMAT auto|array|string|incbin|coff]
+#               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
@@ -15,9 +15,13 @@
 # FORMAT chooses how the source defines the arrays; the header is the same
 # in every format. ALIGN and SECTION are marovexc's --align and --section:
 # every array starts at a multiple of <n> bytes and lies in section <name>.
-# auto (the default) picks incbin for GCC and Clang with a
-# GNU-style front end, array for MSVC older than 19.30 (Visual Studio 2022),
-# and string for every other compiler.
+# auto (the default) picks coff for MSVC and clang-cl, incbin for GCC and
+# Clang with a GNU-style front end, and string for every other compiler.
+# coff writes an object file that the target links as it is: OUTPUT when it
+# ends in .obj, else OUTPUT with its extension replaced by .obj. Its machine
+# is MACHINE, or the compiler's (CMAKE_<LANG>_COMPILER_ARCHITECTURE_ID, else
+# CMAKE_SYSTEM_PROCESSOR). An .obj OUTPUT is always a COFF object, and is
+# refused where the target's linker does not take COFF (not Windows).
 #
 # A relative OUTPUT is placed in the current build folder; relative FILES are
 # taken from the current source folder. The output is regenerated, and
@@ -33,8 +37,9 @@
 #
 # Refused when configuring, with what to do instead: two calls whose OUTPUTs
 # would share a header, generator expressions in FILES, a call outside the
-# folder that creates <target>, and an OUTPUT in a language the project has
-# not enabled.
+# folder that creates <target>, an OUTPUT in a language the project has
+# not enabled, and an .obj OUTPUT with a source format or for a target
+# that does not link COFF.
 # The dependency file names absolute paths, which CMP0116 NEW takes as they
 # are. A function keeps the policies it was defined with.
 cmake_policy(PUSH)
@@ -42,12 +47,12 @@ if(POLICY CMP0116)
     cmake_policy(SET CMP0116 NEW)
 endif()
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE" "FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE" "FILES")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c> FILES <file|folder>... [TABLE <name>] [FORMAT auto|array|string|incbin] [ALIGN <n>] [SECTION <name>])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -67,8 +72,8 @@ function(marovex_embed target)
     if(NOT ARG_FORMAT)
         set(ARG_FORMAT auto)
     endif()
-    if(NOT ARG_FORMAT MATCHES "^(auto|array|string|incbin)$")
-        message(FATAL_ERROR "marovex_embed: FORMAT must be auto, array, string or incbin, not '${ARG_FORMAT}'")
+    if(NOT ARG_FORMAT MATCHES "^(auto|array|string|incbin|coff)$")
+        message(FATAL_ERROR "marovex_embed: FORMAT must be auto, array, string, incbin or coff, not '${ARG_FORMAT}'")
     endif()
 
     get_filename_component(output "${ARG_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -88,18 +93,55 @@ function(marovex_embed target)
     set_property(GLOBAL APPEND PROPERTY MAROVEX_EMBED_HEADERS "${header}")
     set_property(GLOBAL APPEND PROPERTY MAROVEX_EMBED_OUTPUTS "OUTPUT ${ARG_OUTPUT} (target ${target})")
 
-    _marovex_embed_language("${output}" "${ARG_OUTPUT}" language)
+    # An .obj OUTPUT is an object file whatever FORMAT says; the compiler
+    # that would have compiled a source tells auto what to pick.
+    get_filename_component(extension "${output}" LAST_EXT)
+    string(TOLOWER "${extension}" extension)
     set(format ${ARG_FORMAT})
+    if(extension STREQUAL ".obj")
+        if(NOT format MATCHES "^(auto|coff)$")
+            message(FATAL_ERROR "marovex_embed: OUTPUT ${ARG_OUTPUT} is an object file, which only FORMAT coff "
+                                "writes: give FORMAT coff or auto, or name the OUTPUT .c or .cpp")
+        endif()
+        if(NOT WIN32 AND NOT CYGWIN)
+            message(FATAL_ERROR "marovex_embed: OUTPUT ${ARG_OUTPUT} would be a COFF object, which only "
+                                "Windows linkers (link.exe, lld-link, MinGW's ld) take; this project builds "
+                                "for ${CMAKE_SYSTEM_NAME}: name the OUTPUT .c or .cpp")
+        endif()
+        set(format coff)
+        get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+        if("C" IN_LIST languages)
+            set(language C)
+        else()
+            set(language CXX)
+        endif()
+    else()
+        _marovex_embed_language("${output}" "${ARG_OUTPUT}" language)
+    endif()
     if(format STREQUAL "auto")
         set(compiler_id "${CMAKE_${language}_COMPILER_ID}")
         set(frontend "${CMAKE_${language}_COMPILER_FRONTEND_VARIANT}")
-        if(compiler_id MATCHES "^(GNU|Clang|AppleClang)$" AND NOT frontend STREQUAL "MSVC")
+        if(compiler_id STREQUAL "MSVC" OR (compiler_id STREQUAL "Clang" AND frontend STREQUAL "MSVC"))
+            set(format coff)
+        elseif(compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
             set(format incbin)
-        elseif(compiler_id STREQUAL "MSVC" AND CMAKE_${language}_COMPILER_VERSION VERSION_LESS 19.30)
-            set(format array)
         else()
             set(format string)
         endif()
+    endif()
+    set(machine_option)
+    if(format STREQUAL "coff")
+        if(DEFINED ARG_TABLE)
+            message(FATAL_ERROR "marovex_embed: a COFF object holds no TABLE: give FORMAT string or array "
+                                "(and a .c or .cpp OUTPUT) for the table")
+        endif()
+        _marovex_embed_machine(${language} "${ARG_MACHINE}" machine)
+        set(machine_option --machine ${machine})
+        if(NOT extension STREQUAL ".obj")
+            set(output "${output_dir}/${output_stem}.obj")
+        endif()
+    elseif(DEFINED ARG_MACHINE)
+        message(FATAL_ERROR "marovex_embed: MACHINE is for FORMAT coff only")
     endif()
 
     set(files)
@@ -149,7 +191,8 @@ function(marovex_embed target)
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
     add_custom_command(
         OUTPUT "${output}" "${header}"
-        COMMAND Marovex::marovexc --format ${format} ${placement} ${depfile_option} -o "${output}" ${files}
+        COMMAND Marovex::marovexc --format ${format} ${machine_option} ${placement} ${depfile_option}
+                -o "${output}" ${files}
         DEPENDS ${dependencies} Marovex::marovexc
         ${depfile_arguments}
         COMMENT "Embedding ${shown} (${format})"
@@ -157,7 +200,12 @@ function(marovex_embed target)
     # incbin reads the files when the source is compiled: its object depends
     # on them too, even when the regenerated source is the same. (A file
     # under a folder reruns marovexc, which writes the source anew.)
-    set_source_files_properties("${output}" PROPERTIES OBJECT_DEPENDS "${dependencies}")
+    if(format STREQUAL "coff")
+        # Linked as it is, like an object a compiler wrote.
+        set_source_files_properties("${output}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    else()
+        set_source_files_properties("${output}" PROPERTIES OBJECT_DEPENDS "${dependencies}")
+    endif()
     if(format STREQUAL "incbin")
         # An LTO object's symbol table leaves out what top-level assembly
         # defines, so a static library's member would never be linked in.
@@ -189,4 +237,32 @@ function(_marovex_embed_language output given result)
                             "enable_language(${language})), or name the OUTPUT ${other}")
     endif()
     set(${result} ${language} PARENT_SCOPE)
+endfunction()
+
+# The machine of a COFF object: the one given, else the compiler's target as
+# CMake knows it. Refused when neither tells.
+function(_marovex_embed_machine language given result)
+    set(machine "${given}")
+    if(NOT machine)
+        set(machine "${CMAKE_${language}_COMPILER_ARCHITECTURE_ID}")
+    endif()
+    if(NOT machine)
+        set(machine "${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    string(TOLOWER "${machine}" machine)
+    if(machine MATCHES "^(x64|amd64|x86_64|em64t)$")
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT given)
+            set(machine x86)
+        else()
+            set(machine x64)
+        endif()
+    elseif(machine MATCHES "^(x86|i[3-6]86)$")
+        set(machine x86)
+    elseif(machine MATCHES "^(arm64|aarch64)$")
+        set(machine arm64)
+    else()
+        message(FATAL_ERROR "marovex_embed: cannot write a COFF object for the machine '${machine}': "
+                            "give MACHINE x64, x86 or arm64, or FORMAT string")
+    endif()
+    set(${result} ${machine} PARENT_SCOPE)
 endfunction()

@@ -46,9 +46,11 @@ packages=(
                                         # lrelease for the program's translations, a CJK font
 )
 # The tests also compile the generated code with Clang, for the MSVC ABI
-# with clang-cl, whose symbols llvm-nm reads, and for Windows with MinGW-w64,
-# whose 64-bit program they run under Wine; man renders the manual pages.
-test_packages=(clang clang-tools llvm gcc-mingw-w64 wine wine64 man-db)
+# with clang-cl, whose objects llvm-nm and llvm-readobj read and lld-link
+# links (also COFF objects for x86 and arm64), and for Windows with
+# MinGW-w64, whose 64-bit programs they run under Wine; man renders the
+# manual pages.
+test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db)
 
 install_missing() {
     local missing=()

@@ -175,12 +175,74 @@ foreach(generator IN LISTS folder_generators)
     endforeach()
 endforeach()
 
+# clang-cl and lld-link for Windows, x64, x86 and arm64: FORMAT auto picks
+# coff for the compiler's machine, the object links into the program, and a
+# changed file is embedded again. The x64 program runs under Wine.
+find_program(clang_cl NAMES clang-cl clang-cl-19 clang-cl-14 NO_CACHE)
+find_program(lld_link NAMES lld-link lld-link-19 lld-link-14 NO_CACHE)
+find_program(llvm_lib NAMES llvm-lib llvm-lib-19 llvm-lib-14 NO_CACHE)
+find_program(llvm_rc NAMES llvm-rc llvm-rc-19 llvm-rc-14 NO_CACHE)
+find_program(llvm_mt NAMES llvm-mt llvm-mt-19 llvm-mt-14 NO_CACHE)
+find_program(wine NAMES wine NO_CACHE)
+set(kernel32 /usr/x86_64-w64-mingw32/lib/libkernel32.a)
+if(NOT GENERATOR MATCHES "Ninja" OR NOT clang_cl OR NOT lld_link OR NOT llvm_lib OR NOT llvm_rc OR NOT llvm_mt)
+    message(STATUS "clang-cl, lld-link, llvm-lib, llvm-rc or llvm-mt missing, or not Ninja: COFF builds skipped")
+else()
+    foreach(machine AMD64 X86 ARM64)
+        set(variant "clang-cl ${machine}")
+        set(build "${WORK_DIR}/build-coff-${machine}")
+        set(greeting "hello from ${machine}")
+        file(WRITE "${assets}/greeting.txt" "${greeting}")
+        run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer/coff" -B "${build}" -G "${GENERATOR}"
+            -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
+            "-DCMAKE_TOOLCHAIN_FILE=${MAROVEX_SOURCE_DIR}/tests/consumer/coff/toolchain.cmake"
+            -DMACHINE=${machine} "-DCLANG_CL=${clang_cl}" "-DLLD_LINK=${lld_link}" "-DLLVM_LIB=${llvm_lib}"
+            "-DLLVM_RC=${llvm_rc}" "-DLLVM_MT=${llvm_mt}" "-DKERNEL32=${kernel32}" "-DGREETING=${greeting}")
+        run(${CMAKE_COMMAND} --build "${build}")
+        if(NOT output MATCHES "Embedding embedded/assets.obj \\(coff\\)")
+            message(FATAL_ERROR "${variant}: FORMAT auto did not pick coff:\n${output}")
+        endif()
+        file(READ "${build}/embedded/assets.obj" object LIMIT 2 HEX)
+        message(STATUS "FORMAT auto chose coff for clang-cl, ${machine}: machine field ${object}")
+        set(expected_machine_AMD64 6486)
+        set(expected_machine_X86 4c01)
+        set(expected_machine_ARM64 64aa)
+        if(NOT object STREQUAL expected_machine_${machine})
+            message(FATAL_ERROR "${variant}: the object is for the wrong machine (${object})")
+        endif()
+        if(machine STREQUAL "AMD64" AND wine AND EXISTS "${kernel32}")
+            set(ENV{WINEDEBUG} -all)
+            run("${wine}" "${build}/consumer.exe")
+        endif()
+        # Nothing changed: nothing to do; a changed file: embedded again.
+        run(${CMAKE_COMMAND} --build "${build}")
+        if(output MATCHES "Embedding")
+            message(FATAL_ERROR "${variant}: an up-to-date build regenerated the object:\n${output}")
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+        file(WRITE "${assets}/greeting.txt" "changed")
+        run(${CMAKE_COMMAND} --build "${build}")
+        if(NOT output MATCHES "Embedding")
+            message(FATAL_ERROR "${variant}: a changed file was not embedded again:\n${output}")
+        endif()
+        if(machine STREQUAL "AMD64" AND wine AND EXISTS "${kernel32}")
+            execute_process(COMMAND "${wine}" "${build}/consumer.exe" RESULT_VARIABLE result)
+            if(result EQUAL 0)
+                message(FATAL_ERROR "${variant}: the program still sees the old greeting")
+            endif()
+        endif()
+    endforeach()
+    file(WRITE "${assets}/greeting.txt" "second, longer greeting")
+endif()
+
 # Calls that cannot build are refused when configuring, saying what to do.
 foreach(refusal
         "clash|embedded/assets.c would write the header"
         "genex|FILES cannot hold generator expressions"
         "subdir|in the folder whose CMakeLists.txt creates that target"
-        "c-output|enable C \\(project\\(\\) or enable_language\\(C\\)\\), or name the OUTPUT .cpp")
+        "c-output|enable C \\(project\\(\\) or enable_language\\(C\\)\\), or name the OUTPUT .cpp"
+        "obj-on-linux|which only Windows linkers \\(link.exe, lld-link, MinGW's ld\\) take"
+        "obj-as-array|which only FORMAT coff writes")
     string(REPLACE "|" ";" refusal "${refusal}")
     list(GET refusal 0 kind)
     list(GET refusal 1 expected)
