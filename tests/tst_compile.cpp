@@ -273,6 +273,8 @@ private slots:
     void everyKeptCharacterCompiles();
     void arraysGoWhereTheyAreAsked_data();
     void arraysGoWhereTheyAreAsked();
+    void linkerScriptCollectsTheSection_data();
+    void linkerScriptCollectsTheSection();
     void placementForMsvc_data();
     void placementForMsvc();
     void tableFindsEveryFile_data();
@@ -678,8 +680,11 @@ void TestCompile::arraysGoWhereTheyAreAsked_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("align");
 
+    // The cross compilers' programs are linked statically and run under
+    // QEMU's user-mode emulation.
     for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
-        for (const char *compiler : {"cc", "c++", "clang", "clang++"}) {
+        for (const char *compiler : {"cc", "c++", "clang", "clang++", "aarch64-linux-gnu-gcc", "aarch64-linux-gnu-g++",
+                                     "i686-linux-gnu-gcc", "i686-linux-gnu-g++"}) {
             const bool cpp = QByteArray(compiler).endsWith("++");
             for (const int align : {1, 16, 64, 4096}) {
                 QTest::addRow("%s, %s, %d", formatName(format), compiler, align)
@@ -689,6 +694,21 @@ void TestCompile::arraysGoWhereTheyAreAsked_data()
     }
 }
 
+namespace {
+
+// The emulator that runs a cross compiler's programs, or an empty string
+// for the host's own compilers.
+QString emulatorFor(const QString &compiler)
+{
+    if (compiler.startsWith(QLatin1String("aarch64-")))
+        return QStringLiteral("qemu-aarch64-static");
+    if (compiler.startsWith(QLatin1String("i686-")))
+        return QStringLiteral("qemu-i386-static");
+    return {};
+}
+
+} // namespace
+
 void TestCompile::arraysGoWhereTheyAreAsked()
 {
     QFETCH(OutputFormat, format);
@@ -696,8 +716,10 @@ void TestCompile::arraysGoWhereTheyAreAsked()
     QFETCH(QString, output);
     QFETCH(int, align);
     const QString compilerPath = QStandardPaths::findExecutable(compiler);
-    if (compilerPath.isEmpty())
-        QSKIP("this compiler is not installed");
+    const QString emulator = emulatorFor(compiler);
+    const QString emulatorPath = emulator.isEmpty() ? QString() : QStandardPaths::findExecutable(emulator);
+    if (compilerPath.isEmpty() || (!emulator.isEmpty() && emulatorPath.isEmpty()))
+        QSKIP("this compiler, or the emulator for its programs, is not installed");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -729,12 +751,73 @@ void TestCompile::arraysGoWhereTheyAreAsked()
               "    return (uintptr_t)array % " + QByteArray::number(align) + " == 0\n"
               "        && array >= __start_marovex_assets && array + length < __stop_marovex_assets;\n}\n\n"
               "int main(void)\n{\n    int failures = 0;\n" + checks + "    return failures;\n}\n");
+    QStringList link = {"-Wall", "-Wextra", "-Werror", cpp ? "main.cpp" : "main.c", "res.o", "-o", "check"};
+    if (!emulator.isEmpty())
+        link << QStringLiteral("-static");
+    const QString check = dir.filePath(QStringLiteral("check"));
     const QString failure = runAll(dir.path(), {
         {compilerPath, {"-Wall", "-Wextra", "-Werror", "-c", output, "-o", "res.o"}},
-        {compilerPath, {"-Wall", "-Wextra", "-Werror", cpp ? "main.cpp" : "main.c", "res.o", "-o", "check"}},
+        {compilerPath, link},
+        emulator.isEmpty() ? qMakePair(check, QStringList()) : qMakePair(emulatorPath, QStringList{check}),
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// A linker script gathers the section wherever it wants it: here, an
+// output section of its own after .rodata, which objdump shows, holding
+// every array between two symbols the script defines.
+void TestCompile::linkerScriptCollectsTheSection_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("compiler");
+    for (const OutputFormat format : {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin}) {
+        for (const char *compiler : {"cc", "clang"})
+            QTest::addRow("%s, %s", formatName(format), compiler) << format << QString::fromLatin1(compiler);
+    }
+}
+
+void TestCompile::linkerScriptCollectsTheSection()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, compiler);
+    const QString compilerPath = QStandardPaths::findExecutable(compiler);
+    const QString objdump = findProgram({"objdump", "llvm-objdump", "llvm-objdump-14"});
+    if (compilerPath.isEmpty() || objdump.isEmpty())
+        QSKIP("this compiler or objdump is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("font.bin")), randomBytes(1000, 4));
+    writeFile(dir.filePath(QStringLiteral("logo.png")), "png");
+    ConversionOptions options;
+    options.format = format;
+    options.section = QStringLiteral(".flash_assets");
+    QString error;
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("font.bin")), dir.filePath(QStringLiteral("logo.png"))},
+                          dir.filePath(QStringLiteral("res.c")), options, &error),
+             qPrintable(error));
+    writeFile(dir.filePath(QStringLiteral("collect.ld")),
+              "SECTIONS\n{\n  .assets_out : {\n    assets_begin = .;\n    KEEP(*(.flash_assets))\n"
+              "    assets_end = .;\n  }\n}\nINSERT AFTER .rodata;\n");
+    writeFile(dir.filePath(QStringLiteral("main.c")),
+              "#include \"res.h\"\n\nextern const unsigned char assets_begin[], assets_end[];\n\n"
+              "static int inside(const unsigned char *array, unsigned long long length)\n{\n"
+              "    return array >= assets_begin && array + length < assets_end;\n}\n\n"
+              "int main(void)\n{\n"
+              "    return !inside(_font_bin, _font_bin_length) + !inside(_logo_png, _logo_png_length);\n}\n");
+    QString failure = runAll(dir.path(), {
+        {compilerPath, {"-Wall", "-Werror", "-c", "res.c", "-o", "res.o"}},
+        {compilerPath, {"-Wall", "-Werror", "main.c", "res.o", "-Wl,-T,collect.ld", "-o", "check"}},
         {dir.filePath(QStringLiteral("check")), {}},
     });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QByteArray objectSections;
+    QByteArray programSections;
+    QVERIFY(run(dir.path(), objdump, {"-h", "res.o"}, &objectSections).isEmpty());
+    QVERIFY(run(dir.path(), objdump, {"-h", "check"}, &programSections).isEmpty());
+    QVERIFY2(objectSections.contains(" .flash_assets "), objectSections.constData());
+    QVERIFY2(programSections.contains(" .assets_out "), programSections.constData());
 }
 
 // MSVC's own forms: #pragma section with __declspec(allocate), and the

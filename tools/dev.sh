@@ -48,9 +48,12 @@ packages=(
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose objects llvm-nm and llvm-readobj read and lld-link
 # links (also COFF objects for x86 and arm64), and for Windows with
-# MinGW-w64, whose 64-bit programs they run under Wine; man renders the
-# manual pages.
-test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db)
+# MinGW-w64, whose 64-bit programs they run under Wine; aarch64 and i686
+# cross compilers, whose programs run under QEMU, check where arrays land on
+# other processors; man renders the manual pages.
+test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
+               gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
+               qemu-user-static)
 
 install_missing() {
     local missing=()
