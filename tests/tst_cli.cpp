@@ -233,6 +233,11 @@ void TestCli::failures_data()
                                           << "--machine is for --format coff only";
     QTest::newRow("unknown machine") << QStringList{"-o", "res.obj", "--format", "coff", "--machine", "ia64", "logo.png"}
                                      << 2 << "unknown machine \"ia64\" (x64, x86 or arm64)";
+    QTest::newRow("coff into a source") << QStringList{"-o", "res.cpp", "--format", "coff", "logo.png"} << 2
+                                        << "a COFF object is no C or C++ source: name the output .obj, not \"res.cpp\"";
+    QTest::newRow("source into an object") << QStringList{"-o", "res.OBJ", "--format", "string", "logo.png"} << 2
+                                           << "the output \"res.OBJ\" is named as an object file: give --format coff, "
+                                              "or name it .c or .cpp";
     QTest::newRow("coff with a table") << QStringList{"-o", "res.obj", "--format", "coff", "--table", "t", "logo.png"}
                                        << 2 << "a COFF object holds no table; choose a source format for --table";
     QTest::newRow("table name not an identifier") << QStringList{"-o", "res.c", "--table", "my-assets", "logo.png"}

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -97,7 +98,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The C or C++ source to write; the header goes beside it."),
+        QStringLiteral("The C or C++ source to write (with --format coff, the object file); the header "
+                       "goes beside it."),
         QStringLiteral("OUTPUT"));
     const QCommandLineOption depfileOption(
         QStringLiteral("depfile"),
@@ -222,6 +224,18 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("unknown machine \"%1\" (x64, x86 or arm64)")
                                   .arg(machines.first()));
         }
+    }
+    // An object file named like a source would be compiled, and a source
+    // named like an object linked: both fail far from their cause.
+    const QString extension = QFileInfo(output).suffix().toLower();
+    if (options.format == OutputFormat::Coff && (extension == QLatin1String("c") || isCppOutput(output))) {
+        return usageError(QStringLiteral("a COFF object is no C or C++ source: name the output .obj, not \"%1\"")
+                              .arg(outputs.first()));
+    }
+    if (options.format != OutputFormat::Coff && extension == QLatin1String("obj")) {
+        return usageError(QStringLiteral("the output \"%1\" is named as an object file: give --format coff, "
+                                         "or name it .c or .cpp")
+                              .arg(outputs.first()));
     }
     if (options.format == OutputFormat::Coff && !tables.isEmpty())
         return usageError(QStringLiteral("a COFF object holds no table; choose a source format for --table"));
