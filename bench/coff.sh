@@ -34,13 +34,19 @@ kernel32=/usr/x86_64-w64-mingw32/lib/libkernel32.a
 mkdir -p "$work"
 cd "$work"
 
-# Prints "seconds peak-MB" of the median run (by time) of a shell command.
+# Prints "seconds peak-MB" of the median run (by time) of a shell command,
+# or "fails:" and the first line of its error.
 measure() {
     local i
+    : > times.txt
     for ((i = 0; i < runs; i++)); do
-        /usr/bin/time -f '%e %M' -o time.txt sh -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; return 1; }
-        cat time.txt
-    done | sort -n | sed -n "$(((runs + 1) / 2))p" | awk '{ printf "%s s, %d MB", $1, $2 / 1024 }'
+        if ! /usr/bin/time -f '%e %M' -o time.txt sh -c "$1" >/dev/null 2>error.txt; then
+            echo "fails: $(grep -m 1 -i 'error' error.txt)"
+            return 0
+        fi
+        cat time.txt >> times.txt
+    done
+    sort -n times.txt | sed -n "$(((runs + 1) / 2))p" | awk '{ printf "%s s, %d MB", $1, $2 / 1024 }'
 }
 
 cat > main.c <<'SOURCE'
@@ -76,4 +82,4 @@ for mib in $sizes; do
     echo "| $mib MiB | gcc (Linux) | incbin | $incbin_gen |" \
          "$(measure "gcc -O2 -c res.c -o res-gcc.o && gcc main-gcc.o res-gcc.o -o check-gcc") |"
 done
-rm -f in.bin string.c string.h res.obj res.c res.h ./*.o ./*.exe check-gcc time.txt
+rm -f in.bin string.c string.h res.obj res.c res.h ./*.o ./*.exe check-gcc time.txt times.txt error.txt
