@@ -115,13 +115,13 @@ int main(int argc, char *argv[])
         QStringLiteral("align"),
         QStringLiteral("Start every array at an address that is a multiple of N, a power of two from 1 "
                        "to 4096 (alignas/_Alignas, __declspec(align) or __attribute__((aligned)); "
-                       ".balign in incbin)."),
+                       ".balign in incbin; the section's alignment, at least 16, in coff)."),
         QStringLiteral("N"));
     const QCommandLineOption sectionOption(
         QStringLiteral("section"),
         QStringLiteral("Place every array in the section NAME (__attribute__((section)), "
-                       "__declspec(allocate) with #pragma section for MSVC, .section in incbin). "
-                       "The header does not change."),
+                       "__declspec(allocate) with #pragma section for MSVC, .section in incbin, the "
+                       "section's name in coff). The header does not change."),
         QStringLiteral("NAME"));
     const QCommandLineOption machineOption(
         QStringLiteral("machine"),
