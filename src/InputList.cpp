@@ -42,7 +42,7 @@ InputList::InputList(QTreeWidget *list)
     : QObject(list)
     , m_list(list)
     , m_viewport(list->viewport())
-    , m_hint(new QLabel(tr("拖放文件到这里，或点击“添加”"), list->viewport()))
+    , m_hint(new QLabel(tr("拖放文件或文件夹到这里，或点击“添加”"), list->viewport()))
     , m_removeAction(new QAction(tr("移除"), list))
     , m_clearAction(new QAction(tr("清空列表"), list))
 {

@@ -395,7 +395,7 @@ void TestCommands::emptyListShowsWhereFilesGo()
     auto *hint = m_list->findChild<QLabel *>(QStringLiteral("lblDropHint"));
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
-    QCOMPARE(hint->text(), QStringLiteral("拖放文件到这里，或点击“添加”"));
+    QCOMPARE(hint->text(), QStringLiteral("拖放文件或文件夹到这里，或点击“添加”"));
     QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
     addThroughDialog({QStringLiteral("a.bin")});
     QVERIFY(!hint->isVisible());

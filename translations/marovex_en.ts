@@ -4,8 +4,8 @@
 <context>
     <name>InputList</name>
     <message>
-        <source>拖放文件到这里，或点击“添加”</source>
-        <translation>Drop files here, or click Add</translation>
+        <source>拖放文件或文件夹到这里，或点击“添加”</source>
+        <translation>Drop files or folders here, or click Add</translation>
     </message>
     <message>
         <source>移除</source>
