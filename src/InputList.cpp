@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -103,19 +104,25 @@ void InputList::addFiles(const QStringList &paths)
 
 void InputList::addFiles(const QVector<InputFile> &files)
 {
-    QTreeWidgetItem *last = nullptr;
+    // Appended entries count too, so a path chosen twice in one dialog is
+    // listed once; a set keeps a dropped folder of many files quick.
+    QSet<QString> listed;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        listed.insert(m_list->topLevelItem(i)->text(0));
+    QList<QTreeWidgetItem *> added;
     for (const InputFile &file : files) {
-        // Appended entries are compared too, so a path chosen twice in one
-        // dialog is listed once.
-        if (!m_list->findItems(file.path, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
+        if (listed.contains(file.path))
             continue;
-        last = new QTreeWidgetItem;
-        last->setText(0, file.path);
-        last->setData(0, kNameRole, file.name);
-        last->setToolTip(0, QDir::toNativeSeparators(file.path));
-        m_list->addTopLevelItem(last);
+        listed.insert(file.path);
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, file.path);
+        item->setData(0, kNameRole, file.name);
+        item->setToolTip(0, QDir::toNativeSeparators(file.path));
+        added << item;
     }
-    if (last) {
+    m_list->addTopLevelItems(added);
+    if (!added.isEmpty()) {
+        QTreeWidgetItem *last = added.last();
         m_list->setCurrentItem(last);
         m_list->scrollToItem(last);
     }
