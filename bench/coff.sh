@@ -29,7 +29,7 @@ work=${BENCH_DIR:-$root/build/bench-coff}
 marovexc="${MAROVEX_BUILD_DIR:-$root/build}/src/cli/marovexc"
 clang_cl=$(command -v clang-cl || command -v clang-cl-14)
 lld_link=$(command -v lld-link || command -v lld-link-14)
-kernel32=/usr/x86_64-w64-mingw32/lib/libkernel32.a
+kernel32=$(x86_64-w64-mingw32-gcc -print-file-name=libkernel32.a)
 
 mkdir -p "$work"
 cd "$work"

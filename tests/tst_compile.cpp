@@ -985,12 +985,19 @@ void TestCompile::coffObjectLinksAndRuns()
     QFETCH(QString, toolchain);
     QFETCH(int, align);
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    const QString kernel32 = QStringLiteral("/usr/x86_64-w64-mingw32/lib/libkernel32.a");
     const bool mingw = toolchain == QLatin1String("mingw");
     const QString compiler = mingw ? findProgram({"x86_64-w64-mingw32-gcc"})
                                    : findProgram({"clang-cl", "clang-cl-19", "clang-cl-14"});
     const QString linker = mingw ? compiler : findProgram({"lld-link", "lld-link-19", "lld-link-14"});
-    if (compiler.isEmpty() || linker.isEmpty() || wine.isEmpty() || (!mingw && !QFile::exists(kernel32)))
+    // MinGW's import library gives the freestanding program ExitProcess.
+    QString kernel32;
+    const QString mingwCompiler = findProgram({"x86_64-w64-mingw32-gcc"});
+    if (!mingwCompiler.isEmpty()) {
+        QByteArray printed;
+        run(QDir::currentPath(), mingwCompiler, {"-print-file-name=libkernel32.a"}, &printed);
+        kernel32 = QString::fromLocal8Bit(printed.trimmed());
+    }
+    if (compiler.isEmpty() || linker.isEmpty() || wine.isEmpty() || (!mingw && !QFileInfo(kernel32).isAbsolute()))
         QSKIP("this toolchain, MinGW-w64's kernel32 or Wine is not installed");
 
     QTemporaryDir dir;
