@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <utility>
+
 namespace {
 
 enum ExitCode { Success = 0, ConversionFailed = 1, UsageError = 2 };
@@ -165,23 +167,28 @@ int main(int argc, char *argv[])
     if (parser.isSet(versionOption))
         parser.showVersion();
 
-    const QStringList outputs = parser.values(outputOption);
-    if (outputs.isEmpty())
+    // Every option but the inputs is taken once.
+    const std::pair<const QCommandLineOption *, const char *> single[] = {
+        {&outputOption, "output file"}, {&depfileOption, "dependency file"}, {&tableOption, "table"},
+        {&formatOption, "format"},      {&machineOption, "machine"},         {&alignOption, "alignment"},
+        {&sectionOption, "section"}};
+    for (const auto &option : single) {
+        if (parser.values(*option.first).size() > 1)
+            return usageError(QStringLiteral("more than one %1 given").arg(QLatin1String(option.second)));
+    }
+
+    if (!parser.isSet(outputOption))
         return usageError(QStringLiteral("no output file given (-o OUTPUT)"));
-    if (outputs.size() > 1)
-        return usageError(QStringLiteral("more than one output file given"));
-    if (outputs.first().isEmpty())
+    const QString given = parser.value(outputOption);
+    if (given.isEmpty())
         return usageError(QStringLiteral("the output file name is empty"));
-    const QString output = QDir::fromNativeSeparators(outputs.first());
+    const QString output = QDir::fromNativeSeparators(given);
     if (fileIdentity(output) == fileIdentity(headerPath(output))) {
         return usageError(QStringLiteral("the output \"%1\" would be its own header; name a C or C++ "
                                          "source (.c, .cpp)")
-                              .arg(outputs.first()));
+                              .arg(given));
     }
-    const QStringList depfiles = parser.values(depfileOption);
-    if (depfiles.size() > 1)
-        return usageError(QStringLiteral("more than one dependency file given"));
-    if (parser.isSet(depfileOption) && depfiles.first().isEmpty())
+    if (parser.isSet(depfileOption) && parser.value(depfileOption).isEmpty())
         return usageError(QStringLiteral("the dependency file name is empty"));
 
     // The engine knows "/" as the only separator, and converts a file named
@@ -192,76 +199,58 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("an input file name is empty"));
         inputs << QDir::fromNativeSeparators(argument);
     }
-    const QStringList tables = parser.values(tableOption);
-    if (tables.size() > 1)
-        return usageError(QStringLiteral("more than one table given"));
     // A table may be empty: a build can name a folder that holds no files yet.
-    if (inputs.isEmpty() && tables.isEmpty())
+    if (inputs.isEmpty() && !parser.isSet(tableOption))
         return usageError(QStringLiteral("no input files given"));
 
     ConversionOptions options;
-    if (!tables.isEmpty()) {
-        if (!validTableName(tables.first())) {
+    if (parser.isSet(tableOption)) {
+        options.table = parser.value(tableOption);
+        if (!validTableName(options.table)) {
             return usageError(QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword")
-                                  .arg(tables.first()));
+                                  .arg(options.table));
         }
-        options.table = tables.first();
     }
-    const QStringList formats = parser.values(formatOption);
-    if (formats.size() > 1)
-        return usageError(QStringLiteral("more than one format given"));
-    if (!formats.isEmpty() && !outputFormatFromName(formats.first(), &options.format)) {
-        return usageError(QStringLiteral("unknown format \"%1\" (array, string, incbin or coff)")
-                              .arg(formats.first()));
-    }
-    const QStringList machines = parser.values(machineOption);
-    if (machines.size() > 1)
-        return usageError(QStringLiteral("more than one machine given"));
-    if (!machines.isEmpty()) {
+    const QString format = parser.value(formatOption);
+    if (parser.isSet(formatOption) && !outputFormatFromName(format, &options.format))
+        return usageError(QStringLiteral("unknown format \"%1\" (array, string, incbin or coff)").arg(format));
+    if (parser.isSet(machineOption)) {
+        const QString machine = parser.value(machineOption);
         if (options.format != OutputFormat::Coff)
             return usageError(QStringLiteral("--machine is for --format coff only"));
-        if (!coffMachineFromName(machines.first(), &options.machine)) {
-            return usageError(QStringLiteral("unknown machine \"%1\" (x64, x86 or arm64)")
-                                  .arg(machines.first()));
-        }
+        if (!coffMachineFromName(machine, &options.machine))
+            return usageError(QStringLiteral("unknown machine \"%1\" (x64, x86 or arm64)").arg(machine));
     }
     // An object file named like a source would be compiled, and a source
     // named like an object linked: both fail far from their cause.
     const QString extension = QFileInfo(output).suffix().toLower();
     if (options.format == OutputFormat::Coff && (extension == QLatin1String("c") || isCppOutput(output))) {
         return usageError(QStringLiteral("a COFF object is no C or C++ source: name the output .obj, not \"%1\"")
-                              .arg(outputs.first()));
+                              .arg(given));
     }
     if (options.format != OutputFormat::Coff && extension == QLatin1String("obj")) {
         return usageError(QStringLiteral("the output \"%1\" is named as an object file: give --format coff, "
                                          "or name it .c or .cpp")
-                              .arg(outputs.first()));
+                              .arg(given));
     }
-    if (options.format == OutputFormat::Coff && !tables.isEmpty())
+    if (options.format == OutputFormat::Coff && !options.table.isEmpty())
         return usageError(QStringLiteral("a COFF object holds no table; choose a source format for --table"));
     if (parser.isSet(depfileOption))
-        options.depfilePath = QDir::fromNativeSeparators(depfiles.first());
-    const QStringList aligns = parser.values(alignOption);
-    if (aligns.size() > 1)
-        return usageError(QStringLiteral("more than one alignment given"));
-    if (!aligns.isEmpty()) {
+        options.depfilePath = QDir::fromNativeSeparators(parser.value(depfileOption));
+    if (parser.isSet(alignOption)) {
+        const QString align = parser.value(alignOption);
         bool number = false;
-        options.align = aligns.first().toInt(&number);
-        if (!number || !validAlignment(options.align)) {
-            return usageError(QStringLiteral("the alignment \"%1\" is not a power of two from 1 to 4096")
-                                  .arg(aligns.first()));
-        }
+        options.align = align.toInt(&number);
+        if (!number || !validAlignment(options.align))
+            return usageError(QStringLiteral("the alignment \"%1\" is not a power of two from 1 to 4096").arg(align));
     }
-    const QStringList sections = parser.values(sectionOption);
-    if (sections.size() > 1)
-        return usageError(QStringLiteral("more than one section given"));
-    if (!sections.isEmpty()) {
-        if (!validSectionName(sections.first())) {
+    if (parser.isSet(sectionOption)) {
+        options.section = parser.value(sectionOption);
+        if (!validSectionName(options.section)) {
             return usageError(QStringLiteral("the section name \"%1\" is empty or holds a quote, a backslash, "
                                              "a space or a control character")
-                                  .arg(sections.first()));
+                                  .arg(options.section));
         }
-        options.section = sections.first();
     }
     QString error;
     if (!convertFiles(inputs, output, options, &error)) {
