@@ -72,15 +72,6 @@ InputList::InputList(QTreeWidget *list)
     updateHint();
 }
 
-QStringList InputList::paths() const
-{
-    QStringList paths;
-    paths.reserve(m_list->topLevelItemCount());
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        paths << m_list->topLevelItem(i)->text(0);
-    return paths;
-}
-
 QVector<InputFile> InputList::files() const
 {
     QVector<InputFile> files;

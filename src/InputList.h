@@ -23,7 +23,6 @@ class InputList : public QObject
 public:
     explicit InputList(QTreeWidget *list);
 
-    QStringList paths() const;
     // The listed files with the names they are embedded under.
     QVector<InputFile> files() const;
 
