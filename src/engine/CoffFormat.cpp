@@ -3,6 +3,7 @@
 #include "EngineText.h"
 #include "FilePaths.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <cstring>
@@ -94,13 +95,18 @@ public:
 private:
     quint32 add(const QByteArray &name)
     {
+        const auto known = m_offsets.constFind(name);
+        if (known != m_offsets.constEnd())
+            return *known;
         const quint32 offset = quint32(4 + m_strings.size());
         m_strings += name;
         m_strings += '\0';
+        m_offsets.insert(name, offset);
         return offset;
     }
 
     QByteArray m_strings;
+    QHash<QByteArray, quint32> m_offsets;
 };
 
 } // namespace
@@ -121,6 +127,13 @@ bool CoffFormat::plan(const QVector<PlannedArray> &arrays, QString *errorString)
     quint64 offset = 0;
     m_symbols.clear();
     m_symbols.reserve(arrays.size());
+    // The section's symbol spells a long name as symbols do, and refers to
+    // the same string as the section's header.
+    StringTable names;
+    if (!arrays.isEmpty()) {
+        m_sectionName = names.sectionName(m_section);
+        m_sectionSymbolName = names.symbolName(m_section);
+    }
     for (const PlannedArray &array : arrays) {
         offset = (offset + quint64(m_alignment) - 1) / quint64(m_alignment) * quint64(m_alignment);
         if (quint64(array.size) + 1 > limit) {
@@ -135,10 +148,11 @@ bool CoffFormat::plan(const QVector<PlannedArray> &arrays, QString *errorString)
                                .arg(quotedPath(array.path));
             return false;
         }
-        m_symbols.append({prefix + array.identifier.toUtf8(), quint32(offset)});
+        m_symbols.append({names.symbolName(prefix + array.identifier.toUtf8()), quint32(offset)});
         offset += quint64(array.size) + 1;
     }
     m_sectionSize = quint32(offset);
+    m_strings = names.bytes();
     m_next = 0;
     m_written = 0;
     return true;
@@ -160,8 +174,7 @@ QByteArray CoffFormat::prologue() const
     put16(header, 0); // no optional header in an object
     put16(header, 0); // characteristics
     if (hasSection) {
-        StringTable names;
-        header += names.sectionName(m_section);
+        header += m_sectionName;
         put32(header, 0); // virtual size
         put32(header, 0); // virtual address
         put32(header, m_sectionSize);
@@ -201,11 +214,8 @@ QByteArray CoffFormat::closer()
     return QByteArray(1, '\0');
 }
 
-// The string table holds the section's long name first, as prologue()
-// numbered it, then the symbols' long names.
 QByteArray CoffFormat::epilogue() const
 {
-    StringTable names;
     QByteArray table;
     const auto symbol = [&table](const QByteArray &field, quint32 value, quint16 section, quint8 storageClass,
                                  quint8 auxiliaries) {
@@ -217,16 +227,9 @@ QByteArray CoffFormat::epilogue() const
         table += char(auxiliaries);
     };
     if (m_machine == CoffMachine::X86)
-        symbol(names.symbolName("@feat.00"), kFeatureSafeSeh, kSectionAbsolute, kClassStatic, 0);
+        symbol(QByteArrayLiteral("@feat.00"), kFeatureSafeSeh, kSectionAbsolute, kClassStatic, 0);
     if (!m_symbols.isEmpty()) {
-        QByteArray sectionField = names.sectionName(m_section);
-        // The section's symbol carries the section's name as a symbol name
-        // does; a long one refers to the same string.
-        if (sectionField.startsWith('/')) {
-            sectionField = QByteArray(4, '\0');
-            put32(sectionField, 4);
-        }
-        symbol(sectionField, 0, 1, kClassStatic, 1);
+        symbol(m_sectionSymbolName, 0, 1, kClassStatic, 1);
         // Its auxiliary record: length, relocations, line numbers, checksum,
         // number and selection, padded to a symbol's size.
         QByteArray auxiliary;
@@ -239,6 +242,6 @@ QByteArray CoffFormat::epilogue() const
         table += auxiliary;
     }
     for (const Symbol &array : m_symbols)
-        symbol(names.symbolName(array.name), array.offset, 1, kClassExternal, 0);
-    return table + names.bytes();
+        symbol(array.nameField, array.offset, 1, kClassExternal, 0);
+    return table + m_strings;
 }

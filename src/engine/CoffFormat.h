@@ -29,13 +29,18 @@ public:
 private:
     struct Symbol
     {
-        QByteArray name;
+        QByteArray nameField; // the name as the symbol table spells it
         quint32 offset;
     };
 
     const CoffMachine m_machine;
     const int m_alignment;
     const QByteArray m_section;
+    // Laid out by plan(): the names as the headers spell them, and the
+    // string table that holds the long ones.
+    QByteArray m_sectionName;
+    QByteArray m_sectionSymbolName;
+    QByteArray m_strings;
     QVector<Symbol> m_symbols;
     quint32 m_sectionSize = 0;
     int m_next = 0;           // the array that opener() starts next
