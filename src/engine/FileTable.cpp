@@ -2,6 +2,8 @@
 
 #include "SourceFormat.h"
 
+#include <QPair>
+
 #include <algorithm>
 
 namespace {
@@ -61,48 +63,76 @@ QByteArray tableDeclarations(const QString &table, int count)
         + "_find(const char *name); /* NULL when there is none */\n\n";
 }
 
-// The function's own names all start with the table's name, so none of them
-// hides the table, strcmp or NULL.
+// The function's own names all start with the table's name ("@T@"), so
+// none of them hides the table, strcmp or NULL.
 QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bool declareArrays)
 {
-    std::sort(entries.begin(), entries.end(), [](const TableEntry &a, const TableEntry &b) {
-        return a.name.toUtf8() < b.name.toUtf8();
-    });
-    const QByteArray name = table.toLatin1();
-    QByteArray text = "#include <stddef.h>\n#include <string.h>\n\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
-        + structLine(name);
-    if (declareArrays) {
-        for (const TableEntry &entry : std::as_const(entries))
-            text += "extern const unsigned char " + entry.identifier.toUtf8() + "[];\n";
-    }
-    text += "extern const struct " + name + "_file " + name + "[];\n"
-        "const struct " + name + "_file *" + name + "_find(const char *name);\n\n"
-        "const struct " + name + "_file " + name + "[] = {\n";
-    for (const TableEntry &entry : std::as_const(entries)) {
-        text += "\t{\"" + cStringContent(entry.name.toUtf8()) + "\", " + entry.identifier.toUtf8() + ", "
-            + QByteArray::number(entry.size) + "},\n";
+    // Names compare as their UTF-8 bytes, as strcmp compares them; each is
+    // converted once.
+    QVector<QPair<QByteArray, int>> order;
+    order.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        order.append({entries.at(i).name.toUtf8(), i});
+    std::sort(order.begin(), order.end());
+
+    QByteArray arrays;
+    QByteArray rows;
+    for (const auto &entry : std::as_const(order)) {
+        const TableEntry &file = entries.at(entry.second);
+        const QByteArray identifier = file.identifier.toUtf8();
+        if (declareArrays)
+            arrays += "extern const unsigned char " + identifier + "[];\n";
+        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + QByteArray::number(file.size)
+            + "},\n";
     }
     // C has no empty arrays: an empty table holds one entry, which the count
     // leaves out.
     if (entries.isEmpty())
-        text += "\t{NULL, NULL, 0},\n";
-    text += "};\n\n"
-        "const struct " + name + "_file *" + name + "_find(const char *" + name + "_key)\n"
+        rows = "\t{NULL, NULL, 0},\n";
+
+    QByteArray text = QByteArrayLiteral(
+        "#include <stddef.h>\n"
+        "#include <string.h>\n"
+        "\n"
+        "#ifdef __cplusplus\n"
+        "extern \"C\" {\n"
+        "#endif\n"
+        "\n"
+        "@STRUCT@"
+        "@ARRAYS@"
+        "extern const struct @T@_file @T@[];\n"
+        "const struct @T@_file *@T@_find(const char *name);\n"
+        "\n"
+        "const struct @T@_file @T@[] = {\n"
+        "@ROWS@"
+        "};\n"
+        "\n"
+        "const struct @T@_file *@T@_find(const char *@T@_key)\n"
         "{\n"
-        "\tsize_t " + name + "_low = 0;\n"
-        "\tsize_t " + name + "_high = " + QByteArray::number(entries.size()) + ";\n"
-        "\twhile (" + name + "_low < " + name + "_high) {\n"
-        "\t\tsize_t " + name + "_middle = " + name + "_low + (" + name + "_high - " + name + "_low) / 2;\n"
-        "\t\tint " + name + "_order = strcmp(" + name + "_key, " + name + "[" + name + "_middle].name);\n"
-        "\t\tif (" + name + "_order == 0)\n"
-        "\t\t\treturn &" + name + "[" + name + "_middle];\n"
-        "\t\tif (" + name + "_order < 0)\n"
-        "\t\t\t" + name + "_high = " + name + "_middle;\n"
+        "\tsize_t @T@_low = 0;\n"
+        "\tsize_t @T@_high = @COUNT@;\n"
+        "\twhile (@T@_low < @T@_high) {\n"
+        "\t\tsize_t @T@_middle = @T@_low + (@T@_high - @T@_low) / 2;\n"
+        "\t\tint @T@_order = strcmp(@T@_key, @T@[@T@_middle].name);\n"
+        "\t\tif (@T@_order == 0)\n"
+        "\t\t\treturn &@T@[@T@_middle];\n"
+        "\t\tif (@T@_order < 0)\n"
+        "\t\t\t@T@_high = @T@_middle;\n"
         "\t\telse\n"
-        "\t\t\t" + name + "_low = " + name + "_middle + 1;\n"
+        "\t\t\t@T@_low = @T@_middle + 1;\n"
         "\t}\n"
         "\treturn NULL;\n"
-        "}\n\n"
-        "#ifdef __cplusplus\n}\n#endif\n";
+        "}\n"
+        "\n"
+        "#ifdef __cplusplus\n"
+        "}\n"
+        "#endif\n");
+    const QByteArray name = table.toLatin1();
+    text.replace("@STRUCT@", structLine(name));
+    text.replace("@T@", name);
+    text.replace("@COUNT@", QByteArray::number(entries.size()));
+    // Last: the names and identifiers are the users', and may hold anything.
+    text.replace("@ARRAYS@", arrays);
+    text.replace("@ROWS@", rows);
     return text;
 }
