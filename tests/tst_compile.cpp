@@ -602,14 +602,9 @@ void TestCompile::incbinBuildsWithMinGW()
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (!prefix.isEmpty() || wine.isEmpty())
         return;
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-    program.setProcessEnvironment(environment);
-    program.start(wine, {dir.filePath(QStringLiteral("check.exe"))});
-    QVERIFY(program.waitForFinished(300000));
-    QCOMPARE(program.readAllStandardOutput().replace("\r\n", "\n"), expectedSummary());
+    QByteArray printed;
+    QVERIFY(runUnderWine(wine, dir.filePath(QStringLiteral("check.exe")), &printed) != -1);
+    QCOMPARE(printed, expectedSummary());
 }
 
 // Every non-ASCII character that an identifier keeps compiles in C11 and in
