@@ -151,7 +151,7 @@ private:
         }
         if (object && length != input.size)
             return changedWhileRunning(input);
-        return m_files.write(Source, m_format->closer()) && written(input, length);
+        return m_files.write(Source, m_format->closer()) && declare(input, length);
     }
 
     bool changedWhileRunning(const Input &input)
@@ -180,10 +180,11 @@ private:
         const qint64 size = info.size();
         reportProgress(size);
         return m_files.write(Source, m_format->opener(input.identifier, info.canonicalFilePath(), size))
-            && m_files.write(Source, m_format->closer()) && written(input, size);
+            && m_files.write(Source, m_format->closer()) && declare(input, size);
     }
 
-    bool written(const Input &input, qint64 length)
+    // The array's declaration in the header, and its entry in the table.
+    bool declare(const Input &input, qint64 length)
     {
         if (!m_options.table.isEmpty())
             m_entries.append({input.name, input.identifier, length});
