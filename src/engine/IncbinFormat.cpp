@@ -1,31 +1,5 @@
 #include "IncbinFormat.h"
 
-namespace {
-
-// A path inside the assembler's double quotes. Control characters are
-// spelt as octal escapes, which GNU as and Clang both read back, so a line
-// feed in a folder's name cannot end the string.
-QByteArray assemblerString(const QString &path)
-{
-    QByteArray quoted;
-    for (const char c : path.toUtf8()) {
-        const uchar byte = uchar(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            const char octal[] = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
-                                  char('0' + (byte & 7))};
-            quoted.append(octal, 4);
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted;
-}
-
-} // namespace
-
 // The section, the symbol prefix (an underscore on Mach-O and 32-bit
 // Windows) and ELF's symbol type and size differ by target; the compiler
 // that reads the source knows which one it builds for. Each array has a
@@ -92,7 +66,9 @@ QByteArray IncbinFormat::prologue() const
 // size the header gives: ".incbin" takes at most that many bytes (GNU as
 // also stops when the file has become shorter) and ".org" pads a shorter
 // file with zeros, so a file changed after generating can never be read
-// beyond its length macro.
+// beyond its length macro. The path is quoted twice: for the assembler's
+// string, where control characters become octal escapes (a line feed in a
+// folder's name cannot end it), then for the C string that holds it.
 QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputPath, qint64 size)
 {
     QByteArray block = QByteArrayLiteral(
@@ -109,7 +85,7 @@ QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputP
         "        MAROVEX_END);\n\n");
     const QByteArray incbin = size == 0
         ? QByteArray()
-        : QByteArrayLiteral("        \".incbin \\\"") + cStringContent(assemblerString(inputPath))
+        : QByteArrayLiteral("        \".incbin \\\"") + cStringContent(quotedContent(inputPath.toUtf8(), false))
             + QByteArrayLiteral("\\\", 0, ") + QByteArray::number(size) + QByteArrayLiteral("\\n\"\n");
     block.replace("@NAME@", identifier.toUtf8());
     block.replace("@SIZE@", QByteArray::number(size));

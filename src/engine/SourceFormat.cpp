@@ -6,6 +6,8 @@
 #include "IncbinFormat.h"
 #include "StringFormat.h"
 
+#include <utility>
+
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
                                                const ArrayPlacement &placement, CoffMachine machine)
 {
@@ -78,43 +80,75 @@ bool validSectionName(const QString &name)
     return !name.isEmpty();
 }
 
-QString outputFormatName(OutputFormat format)
+namespace {
+
+// The names marovexc's options take.
+const std::pair<OutputFormat, const char *> kFormatNames[] = {
+    {OutputFormat::Array, "array"},
+    {OutputFormat::String, "string"},
+    {OutputFormat::Incbin, "incbin"},
+    {OutputFormat::Coff, "coff"},
+};
+const std::pair<CoffMachine, const char *> kMachineNames[] = {
+    {CoffMachine::X64, "x64"},
+    {CoffMachine::X86, "x86"},
+    {CoffMachine::Arm64, "arm64"},
+};
+
+template<typename Value, size_t Count>
+QString nameIn(const std::pair<Value, const char *> (&names)[Count], Value value)
 {
-    switch (format) {
-    case OutputFormat::String:
-        return QStringLiteral("string");
-    case OutputFormat::Incbin:
-        return QStringLiteral("incbin");
-    case OutputFormat::Coff:
-        return QStringLiteral("coff");
-    case OutputFormat::Array:
-        break;
+    for (const auto &entry : names) {
+        if (entry.first == value)
+            return QLatin1String(entry.second);
     }
-    return QStringLiteral("array");
+    return QLatin1String(names[0].second);
 }
 
-bool outputFormatFromName(const QString &name, OutputFormat *format)
+template<typename Value, size_t Count>
+bool valueIn(const std::pair<Value, const char *> (&names)[Count], const QString &name, Value *value)
 {
-    for (const OutputFormat candidate :
-         {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin, OutputFormat::Coff}) {
-        if (name == outputFormatName(candidate)) {
-            *format = candidate;
+    for (const auto &entry : names) {
+        if (name == QLatin1String(entry.second)) {
+            *value = entry.first;
             return true;
         }
     }
     return false;
 }
 
-QByteArray cStringContent(const QByteArray &text)
+} // namespace
+
+QString outputFormatName(OutputFormat format)
+{
+    return nameIn(kFormatNames, format);
+}
+
+bool outputFormatFromName(const QString &name, OutputFormat *format)
+{
+    return valueIn(kFormatNames, name, format);
+}
+
+QString coffMachineName(CoffMachine machine)
+{
+    return nameIn(kMachineNames, machine);
+}
+
+bool coffMachineFromName(const QString &name, CoffMachine *machine)
+{
+    return valueIn(kMachineNames, name, machine);
+}
+
+QByteArray quotedContent(const QByteArray &text, bool cLiteral)
 {
     QByteArray escaped;
     escaped.reserve(text.size() + 16);
     for (const char c : text) {
         const uchar byte = uchar(c);
-        if (c == '"' || c == '\\' || c == '?') {
+        if (c == '"' || c == '\\' || (cLiteral && c == '?')) {
             escaped += '\\';
             escaped += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
+        } else if (byte < 0x20 || byte == 0x7F || (cLiteral && byte > 0x7F)) {
             const char octal[] = {'\\', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
                                   char('0' + (byte & 7))};
             escaped.append(octal, 4);
@@ -125,26 +159,7 @@ QByteArray cStringContent(const QByteArray &text)
     return escaped;
 }
 
-QString coffMachineName(CoffMachine machine)
+QByteArray cStringContent(const QByteArray &text)
 {
-    switch (machine) {
-    case CoffMachine::X86:
-        return QStringLiteral("x86");
-    case CoffMachine::Arm64:
-        return QStringLiteral("arm64");
-    case CoffMachine::X64:
-        break;
-    }
-    return QStringLiteral("x64");
-}
-
-bool coffMachineFromName(const QString &name, CoffMachine *machine)
-{
-    for (const CoffMachine candidate : {CoffMachine::X64, CoffMachine::X86, CoffMachine::Arm64}) {
-        if (name == coffMachineName(candidate)) {
-            *machine = candidate;
-            return true;
-        }
-    }
-    return false;
+    return quotedContent(text, true);
 }

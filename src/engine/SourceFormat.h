@@ -88,7 +88,12 @@ QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool place
 // MSVC, else __attribute__((section)). Empty when nothing is placed.
 QByteArray placementMacros(const ArrayPlacement &placement);
 
-// Text as it stands between the quotes of a C string literal, in any
-// execution character set: quotes, backslashes and "?" (trigraphs) escaped,
-// every other byte outside printable ASCII as a three-digit octal escape.
+// Text as it stands between double quotes: quotes and backslashes escaped,
+// control characters as three-digit octal escapes, which C compilers and
+// GNU-style assemblers read back alike. cLiteral: for a C string literal in
+// any execution character set, "?" (trigraphs) and every byte beyond ASCII
+// are escaped too.
+QByteArray quotedContent(const QByteArray &text, bool cLiteral);
+
+// The same for a C string literal.
 QByteArray cStringContent(const QByteArray &text);
