@@ -150,15 +150,15 @@ function(marovex_embed target)
         list(APPEND files "${file}")
     endforeach()
 
-    set(placement)
+    set(passed_on)
     if(DEFINED ARG_ALIGN)
-        list(APPEND placement --align "${ARG_ALIGN}")
+        list(APPEND passed_on --align "${ARG_ALIGN}")
     endif()
     if(DEFINED ARG_SECTION)
-        list(APPEND placement --section "${ARG_SECTION}")
+        list(APPEND passed_on --section "${ARG_SECTION}")
     endif()
     if(DEFINED ARG_TABLE)
-        list(APPEND placement --table "${ARG_TABLE}")
+        list(APPEND passed_on --table "${ARG_TABLE}")
     endif()
 
     # Files added under a folder or removed from one: marovexc's dependency
@@ -191,7 +191,7 @@ function(marovex_embed target)
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
     add_custom_command(
         OUTPUT "${output}" "${header}"
-        COMMAND Marovex::marovexc --format ${format} ${machine_option} ${placement} ${depfile_option}
+        COMMAND Marovex::marovexc --format ${format} ${machine_option} ${passed_on} ${depfile_option}
                 -o "${output}" ${files}
         DEPENDS ${dependencies} Marovex::marovexc
         ${depfile_arguments}
