@@ -3,15 +3,21 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // Makes runs that replace files in one folder follow each other. The lock
-// is the operating system's own (flock() on the folder, a named mutex on
-// Windows): it creates no file, and the system releases it when its holder
-// ends, however it ends, so nothing is ever stale or left behind.
+// belongs to Marovex alone and is keyed by the folder's identity: on Linux a
+// name in the abstract socket namespace ("marovex-folder-lock/<device>:<inode>"),
+// on Windows a named mutex. It creates nothing in any folder, needs no read
+// permission on the folder, and the system releases it when its holder ends,
+// however it ends, so nothing is ever stale or left behind. Other programs
+// that lock the folder (flock(1) on a build folder) do not hold it up.
+// Runs only see each other within one network namespace (Linux) or one
+// logon session (Windows).
 class FolderLock
 {
 public:
-    FolderLock() = default;
+    FolderLock();
     ~FolderLock();
 
     FolderLock(const FolderLock &) = delete;
@@ -19,19 +25,25 @@ public:
 
     enum Result { Locked, Failed, Cancelled };
 
-    // Waits up to timeoutMs for another holder to let go, checking cancel
-    // (when given) all along. On Failed, errorString() says why, in the
-    // system's words where the system refused.
+    // Waits while another run holds the lock, up to timeoutMs (-1: as long
+    // as the other run lives), checking cancel (when given) all along. After
+    // about a second of waiting, calls the waiting hook once. On Failed,
+    // errorString() says why, in the system's words where the system
+    // refused.
     Result lock(const QString &folder, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
     void unlock();
+
+    void setWaitingHook(std::function<void()> hook) { m_waiting = std::move(hook); }
 
     QString errorString() const { return m_error; }
 
 private:
-#ifdef Q_OS_WIN
-    void *m_mutex = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    enum Attempt { Acquired, Busy, Refused };
+    // One try, without waiting; on Refused, m_error says why.
+    Attempt tryLock(const QString &folder);
+
+    struct Private;
+    Private *d;
+    std::function<void()> m_waiting;
     QString m_error;
 };

@@ -106,7 +106,13 @@ bool OutputSet::open()
                                               : EngineText::tr("it is not a regular file")));
         }
     }
+    QSet<QString> folders;
     for (const auto &file : m_files) {
+        const QString folder = QFileInfo(file->staged.target()).absolutePath();
+        if (!folders.contains(folder)) {
+            folders.insert(folder);
+            StagedFile::removeAbandoned(folder);
+        }
         if (!file->staged.open())
             return writeFailed(*file);
     }
@@ -153,7 +159,10 @@ bool OutputSet::replaceAll()
         return true;
 
     FolderLock lock;
-    switch (lock.lock(QFileInfo(m_files.front()->staged.path()).absolutePath(), m_lockTimeoutMs, m_cancel)) {
+    const QString folder = QFileInfo(m_files.front()->staged.path()).absolutePath();
+    if (m_waiting)
+        lock.setWaitingHook([this, folder] { m_waiting(folder); });
+    switch (lock.lock(folder, m_lockTimeoutMs, m_cancel)) {
     case FolderLock::Locked:
         break;
     case FolderLock::Cancelled:

@@ -52,8 +52,11 @@ public:
     QString errorString() const { return m_error; }
 
     // How long commit() waits for another run in the same folder to finish
-    // replacing its files; 30 seconds unless set.
+    // replacing its files; as long as that run lives unless set.
     void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
+    // Called once, with the folder, when commit() has waited about a second
+    // for another run.
+    void setWaitingHook(std::function<void(const QString &folder)> hook) { m_waiting = std::move(hook); }
 
 private:
     struct File;
@@ -71,7 +74,8 @@ private:
 
     std::vector<std::unique_ptr<File>> m_files;
     QString m_error;
-    int m_lockTimeoutMs = 30000;
+    int m_lockTimeoutMs = -1;
+    std::function<void(const QString &)> m_waiting;
     const std::atomic<bool> *m_cancel = nullptr;
     std::function<void()> m_replacing;
 };

@@ -10,7 +10,12 @@
 #include <QSaveFile>
 #include <io.h>
 #else
+#include <cctype>
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -84,6 +89,10 @@ int StagedFile::handle() const
     return int(d->save.handle());
 }
 
+void StagedFile::removeAbandoned(const QString &)
+{
+}
+
 bool StagedFile::fail(int errorCode)
 {
     m_error = errorCode != 0 ? qt_error_string(errorCode) : d->save.errorString();
@@ -100,7 +109,57 @@ QByteArray hiddenName(const QByteArray &folder)
         + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
 }
 
+bool isHiddenName(const char *name)
+{
+    static const char prefix[] = ".marovex-";
+    if (std::strncmp(name, prefix, sizeof prefix - 1) != 0)
+        return false;
+    const char *digits = name + sizeof prefix - 1;
+    for (int i = 0; i < 8; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(digits[i])))
+            return false;
+    }
+    return std::strcmp(digits + 8, ".tmp") == 0;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The staged file is locked for as long as it is open, so another run can
+// tell a live run's file from one that a killed run left. A file system
+// without flock() (some FUSE ones) keeps what it has.
+bool lockStaged(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 } // namespace
+
+void StagedFile::removeAbandoned(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *listing = ::opendir(path.constData());
+    if (!listing)
+        return;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!isHiddenName(entry->d_name))
+            continue;
+        const QByteArray name = path + '/' + entry->d_name;
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        // Locked by nobody, and the name still the file that was locked.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockStaged(fd)
+            && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named))
+            ::unlink(name.constData());
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
 
 struct StagedFile::Private
 {
@@ -139,13 +198,27 @@ bool StagedFile::open()
         d->fd = -1;
     }
 #endif
+    if (d->fd >= 0)
+        lockStaged(d->fd);
     for (int attempt = 0; d->fd < 0; ++attempt) {
         const QByteArray name = hiddenName(d->folder);
         d->fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (d->fd >= 0)
-            d->name = name;
-        else if (errno != EEXIST || attempt == 100)
-            return fail(errno);
+        if (d->fd < 0) {
+            if (errno != EEXIST || attempt == 100)
+                return fail(errno);
+            continue;
+        }
+        // Another run cleaning up may have taken the new name for a killed
+        // run's before it was locked; then it is gone, and another is made.
+        struct stat opened;
+        struct stat named;
+        if (lockStaged(d->fd) && ::fstat(d->fd, &opened) == 0
+            && (::lstat(name.constData(), &named) != 0 || !sameFile(opened, named))) {
+            ::close(d->fd);
+            d->fd = -1;
+            continue;
+        }
+        d->name = name;
     }
 
     struct stat existing;

@@ -41,6 +41,11 @@ public:
     // The system's words for the last failure.
     QString errorString() const { return m_error; }
 
+    // Removes the hidden files in folder that runs killed while writing
+    // left behind (where the new content needs a name from the start), and
+    // none that a live run holds: each run keeps its file locked.
+    static void removeAbandoned(const QString &folder);
+
 private:
     struct Private;
 

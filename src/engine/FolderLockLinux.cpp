@@ -1,0 +1,76 @@
+#include "FolderLock.h"
+
+#include "EngineText.h"
+#include "FilePaths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A socket bound to a name in the abstract namespace: only a bind() of the
+// same name can collide with it, no file is created for it, and the kernel
+// frees the name when the last descriptor closes, also when the process is
+// killed. Binding needs no permission on the folder, only its identity.
+struct FolderLock::Private
+{
+    int fd = -1;
+};
+
+FolderLock::FolderLock()
+    : d(new Private)
+{
+}
+
+FolderLock::~FolderLock()
+{
+    unlock();
+    delete d;
+}
+
+FolderLock::Attempt FolderLock::tryLock(const QString &folder)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0) {
+        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+        return Refused;
+    }
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: the abstract namespace.
+    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
+                                     "marovex-folder-lock/%llx:%llx", static_cast<unsigned long long>(status.st_dev),
+                                     static_cast<unsigned long long>(status.st_ino));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
+        return Refused;
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address),
+               socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(length)))
+        == 0) {
+        d->fd = fd;
+        return Acquired;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EADDRINUSE)
+        return Busy;
+    m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(error));
+    return Refused;
+}
+
+void FolderLock::unlock()
+{
+    if (d->fd < 0)
+        return;
+    ::close(d->fd);
+    d->fd = -1;
+}
