@@ -16,7 +16,8 @@ BackgroundConversion::~BackgroundConversion()
     delete m_thread;
 }
 
-void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString &outputPath, OutputFormat format)
+void BackgroundConversion::start(const QVector<InputFile> &inputs, const QStringList &folders,
+                                 const QString &outputPath, OutputFormat format)
 {
     Q_ASSERT(!isRunning());
     m_cancel = false;
@@ -28,7 +29,7 @@ void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString
 
     // The thread writes m_converted, m_reason and m_summary only; they are
     // read once it has finished.
-    m_thread = QThread::create([this, inputs, outputPath, format] {
+    m_thread = QThread::create([this, inputs, folders, outputPath, format] {
         ConversionOptions options;
         options.format = format;
         options.summary = &m_summary;
@@ -39,7 +40,7 @@ void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString
         };
         // Queued to the window's thread, where this object lives.
         options.replacing = [this] { emit replacing(); };
-        m_converted = convertFiles(inputs, outputPath, options, &m_reason);
+        m_converted = convertFiles(inputs, folders, outputPath, options, &m_reason);
     });
     connect(m_thread, &QThread::finished, this, [this] {
         m_thread->deleteLater();

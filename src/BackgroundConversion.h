@@ -21,7 +21,8 @@ public:
     // Cancels a conversion still running and waits for it.
     ~BackgroundConversion() override;
 
-    void start(const QVector<InputFile> &inputs, const QString &outputPath, OutputFormat format);
+    void start(const QVector<InputFile> &inputs, const QStringList &folders, const QString &outputPath,
+               OutputFormat format);
     bool isRunning() const { return m_thread != nullptr; }
 
     // The conversion stops at its next chunk, or while it syncs or waits

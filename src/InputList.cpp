@@ -19,8 +19,10 @@ namespace {
 // Up to this many entries go without asking.
 constexpr int kClearWithoutAsking = 5;
 
-// The role that holds the name a file is embedded under.
+// The roles that hold the name a file is embedded under, and the dropped
+// folder it came from.
 constexpr int kNameRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
 
 // Local files and folders; remote URLs are not something to embed.
 QStringList droppedPaths(const QMimeData *data)
@@ -84,6 +86,20 @@ QVector<InputFile> InputList::files() const
     return files;
 }
 
+QStringList InputList::folders() const
+{
+    QSet<QString> roots;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QString root = m_list->topLevelItem(i)->data(0, kFolderRole).toString();
+        if (!root.isEmpty())
+            roots.insert(root);
+    }
+    QStringList folders;
+    for (const QString &root : std::as_const(roots))
+        folders += m_walked.value(root);
+    return folders;
+}
+
 void InputList::addFiles(const QStringList &paths)
 {
     QVector<InputFile> files;
@@ -94,6 +110,11 @@ void InputList::addFiles(const QStringList &paths)
 }
 
 void InputList::addFiles(const QVector<InputFile> &files)
+{
+    addFiles(files, QString());
+}
+
+void InputList::addFiles(const QVector<InputFile> &files, const QString &folder)
 {
     // Appended entries count too, so a path chosen twice in one dialog is
     // listed once; a set keeps a dropped folder of many files quick.
@@ -108,6 +129,8 @@ void InputList::addFiles(const QVector<InputFile> &files)
         auto *item = new QTreeWidgetItem;
         item->setText(0, file.path);
         item->setData(0, kNameRole, file.name);
+        if (!folder.isEmpty())
+            item->setData(0, kFolderRole, folder);
         item->setToolTip(0, QDir::toNativeSeparators(file.path));
         added << item;
     }
@@ -177,16 +200,26 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
             }
             // A folder brings the files under it, named as marovexc names
             // them; one that cannot be listed brings nothing, and says why.
-            QVector<InputFile> files;
+            // The folders walked are kept, so that a run refuses to write
+            // into one of them, as marovexc does.
             for (const QString &path : paths) {
                 QVector<InputFile> found;
+                QVector<WalkedFolder> walked;
                 QString reason;
-                if (findInputFiles({path}, &found, nullptr, &reason))
-                    files += found;
-                else
+                if (!findInputFiles({path}, &found, &walked, &reason)) {
                     QMessageBox::warning(m_list->window(), QString(), reason);
+                    continue;
+                }
+                QString root;
+                if (!walked.isEmpty()) {
+                    root = walked.constFirst().path;
+                    QStringList &folders = m_walked[root];
+                    folders.clear();
+                    for (const WalkedFolder &folder : std::as_const(walked))
+                        folders << folder.path;
+                }
+                addFiles(found, root);
             }
-            addFiles(files);
             drop->acceptProposedAction();
             return true;
         }

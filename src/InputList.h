@@ -2,6 +2,7 @@
 
 #include "InputFiles.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -25,12 +26,16 @@ public:
 
     // The listed files with the names they are embedded under.
     QVector<InputFile> files() const;
+    // Every folder walked for a dropped folder that still has files listed.
+    QStringList folders() const;
 
     // Appends the paths not yet listed, in order, and makes the last one
     // added current and visible.
     void addFiles(const QStringList &paths);
     // The same for files that already have names (a folder's files).
     void addFiles(const QVector<InputFile> &files);
+    // The same for the files of a dropped folder, which was walked.
+    void addFiles(const QVector<InputFile> &files, const QString &folder);
     // Removes the selected entry or, with none selected, the current one.
     void removeSelectedOrCurrent();
     // Empties the list; asks first when it holds more than a few entries.
@@ -51,4 +56,5 @@ private:
     QAction *m_removeAction;
     QAction *m_clearAction;
     bool m_locked = false;
+    QHash<QString, QStringList> m_walked; // by dropped folder, what was walked
 };

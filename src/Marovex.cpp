@@ -143,7 +143,7 @@ void Marovex::onBtnStartClicked()
     m_runOutput = output;
     saveSettings();
     setRunning(true);
-    m_conversion->start(m_inputs->files(), output, format);
+    m_conversion->start(m_inputs->files(), m_inputs->folders(), output, format);
     showProgress();
 }
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -115,6 +116,10 @@ private slots:
     void depfile();
     void concurrentRunsKeepPairsTogether();
     void runWaitsForTheLock();
+#ifdef Q_OS_UNIX
+    void otherProgramsLocksDoNotHoldARunUp();
+    void abandonedStagedFilesAreRemoved();
+#endif
     void filesNamedLikeALockAreTheUsers_data();
     void filesNamedLikeALockAreTheUsers();
     void longOutputNamesWorkOnEveryRun_data();
@@ -193,9 +198,19 @@ void TestCli::failures_data()
                                                   << "the alignment \"48\" is not a power of two from 1 to 4096";
     QTest::newRow("alignment too large") << QStringList{"-o", "res.c", "--align", "8192", "logo.png"} << 2
                                          << "the alignment \"8192\" is not a power of two from 1 to 4096";
-    QTest::newRow("section with a space") << QStringList{"-o", "res.c", "--section", "my data", "logo.png"} << 2
-                                          << "the section name \"my data\" is empty or holds a quote, a backslash, "
-                                             "a space or a control character";
+    // Section names that some assembler reads as a comment, a second
+    // statement, flags, or a string-table offset (COFF's "/4").
+    for (const char *section : {"my data", "mysec#", "x//y", "x;.data#", "x/*y*/", "x?\?=y", "a,b,c", "/4",
+                                "x,", "\xC3\xA9"}) {
+        QTest::newRow(section) << QStringList{"-o", "res.c", "--section", QString::fromUtf8(section), "logo.png"} << 2
+                               << QStringLiteral("the section name \"%1\" is not one that every assembler reads "
+                                                 "alike: use ASCII letters, digits, '_', '.' and '$' (or "
+                                                 "segment,section for Mach-O)")
+                                      .arg(QString::fromUtf8(section));
+    }
+    QTest::newRow("coff in a Mach-O section")
+        << QStringList{"-o", "res.obj", "--format", "coff", "--section", "__DATA,__assets", "logo.png"} << 2
+        << "the section name \"__DATA,__assets\" is a Mach-O segment,section name, which a COFF object cannot take";
     QTest::newRow("output is its own header") << QStringList{"-o", "out.h", "logo.png"} << 2
                                               << "the output \"out.h\" would be its own header; name a C or C++ source (.c, .cpp)";
 
@@ -209,6 +224,8 @@ void TestCli::failures_data()
     QTest::newRow("output is a folder") << QStringList{"-o", "sub", "logo.png"} << 1
                                         << "Cannot write \"sub\": it is a folder";
 #ifdef Q_OS_UNIX
+    QTest::newRow("input is a FIFO") << QStringList{"-o", "res.c", "pipe.c"} << 1
+                                     << "Cannot read \"pipe.c\": it is not a regular file";
     QTest::newRow("output is a FIFO") << QStringList{"-o", "pipe.c", "logo.png"} << 1
                                       << "Cannot write \"pipe.c\": it is not a regular file";
     QTest::newRow("header is a FIFO") << QStringList{"-o", "fifo.c", "logo.png"} << 1
@@ -241,11 +258,16 @@ void TestCli::failures_data()
     QTest::newRow("coff with a table") << QStringList{"-o", "res.obj", "--format", "coff", "--table", "t", "logo.png"}
                                        << 2 << "a COFF object holds no table; choose a source format for --table";
     QTest::newRow("table name not an identifier") << QStringList{"-o", "res.c", "--table", "my-assets", "logo.png"}
-                                                  << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword";
+                                                  << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
     QTest::newRow("table name a keyword") << QStringList{"-o", "res.c", "--table", "static", "logo.png"} << 2
-                                          << "the table name \"static\" is not a C identifier, or is a keyword";
+                                          << "the table name \"static\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
+    for (const char *reserved : {"__FILE__", "_Pragma", "a__b", "max_align_t", "linux", "size_t"}) {
+        QTest::newRow(reserved) << QStringList{"-o", "res.c", "--table", reserved, "logo.png"} << 2
+                                << QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve")
+                                       .arg(QLatin1String(reserved));
+    }
     QTest::newRow("table name starts with a digit") << QStringList{"-o", "res.c", "--table", "1x", "logo.png"} << 2
-                                                    << "the table name \"1x\" is not a C identifier, or is a keyword";
+                                                    << "the table name \"1x\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
     QTest::newRow("table takes an array's name") << QStringList{"-o", "res.c", "--table", "_logo_png", "logo.png"} << 1
                                                  << "Cannot convert \"logo.png\": the table _logo_png takes the name _logo_png";
     QTest::newRow("no output") << QStringList{"logo.png"} << 2 << "no output file given (-o OUTPUT)";
@@ -411,6 +433,7 @@ void TestCli::concurrentRunsKeepPairsTogether()
 
 // While another run holds the output's lock, a run converts but does not
 // replace anything; it finishes as soon as the lock is free.
+// A run behind another says so once, and waits while the other lives.
 void TestCli::runWaitsForTheLock()
 {
     FolderLock lock;
@@ -419,15 +442,53 @@ void TestCli::runWaitsForTheLock()
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
     process.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "logo.png"});
-    QVERIFY(!process.waitForFinished(1500));
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("\n"), 10000);
+    QCOMPARE(err, "marovexc: waiting for another run writing to \"" + QFile::encodeName(m_dir->path()) + "\"\n");
+    QCOMPARE(process.state(), QProcess::Running);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.c"))));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
 
     lock.unlock();
     const Run run = finished(process);
     QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.err.isEmpty());
     QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("#define _logo_png_length 10\n"));
 }
+
+#ifdef Q_OS_UNIX
+// Other programs' locks on the folder are theirs: "flock build cmake --build
+// build" must not make the run inside it wait.
+void TestCli::otherProgramsLocksDoNotHoldARunUp()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
+        QSKIP("flock(1) is not installed");
+    const Run run = marovexcFromShell(m_dir->path(), QStringLiteral("exec flock -n . \"$M\" -o res.c logo.png"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+}
+
+// Where the new content needs a name from the start, a killed run leaves
+// it; the next run removes it, but never one that a live run holds.
+void TestCli::abandonedStagedFilesAreRemoved()
+{
+    const QString abandoned = m_dir->filePath(QStringLiteral(".marovex-0badf00d.tmp"));
+    const QString held = m_dir->filePath(QStringLiteral(".marovex-1234abcd.tmp"));
+    const QString usersOwn = m_dir->filePath(QStringLiteral(".marovex-notes.tmp"));
+    writeFile(abandoned, "left by a killed run");
+    writeFile(held, "being written");
+    writeFile(usersOwn, "the user's");
+    QFile holder(held);
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const Run run = marovexc(m_dir->path(), {"-o", "res.c", "logo.png"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!QFile::exists(abandoned));
+    QCOMPARE(readFile(held), QByteArray("being written"));
+    QCOMPARE(readFile(usersOwn), QByteArray("the user's"));
+}
+#endif
 
 // A file that happens to be called "<output>.lock" is the user's: it is
 // never deleted, replaced or waited on, old or new.

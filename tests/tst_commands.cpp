@@ -311,6 +311,15 @@ void TestCommands::dropAddsLocalFiles()
     for (const char *line : {"// css/site.css - ", "extern const unsigned char _css_site_css[];", "// index.html - ",
                              "// js/site.css - ", "extern const unsigned char _js_site_css[];", "// A.bin - "})
         QVERIFY2(header.contains(line), line);
+
+    // An output inside a dropped folder would be embedded by the next drop:
+    // refused, as marovexc refuses it, and nothing is written there.
+    const QStringList before = QDir(m_dir->filePath(QStringLiteral("www/css"))).entryList(QDir::AllEntries | QDir::Hidden);
+    m_output->setText(m_dir->filePath(QStringLiteral("www/css/res.c")));
+    QString reason;
+    QCOMPARE(startAndReadMessage(&reason), QStringLiteral("转换失败。"));
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("www/css")))), qPrintable(reason));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("www/css"))).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void TestCommands::deleteKeysRemoveSelectedEntry_data()

@@ -859,7 +859,9 @@ void TestCompile::placementForMsvc()
 }
 
 // A program looks up every file of a folder by its name and walks the
-// table; a second, empty table links into the same program.
+// table; a second, empty table links into the same program, and so does a
+// third whose folder holds a file of the same name, named "index", which
+// <string.h> declares in GNU modes.
 void TestCompile::tableFindsEveryFile_data()
 {
     QTest::addColumn<OutputFormat>("format");
@@ -925,38 +927,53 @@ void TestCompile::tableFindsEveryFile()
     options.table = QStringLiteral("none");
     QVERIFY2(convertFiles(QStringList(), dir.filePath(QStringLiteral("none") + extension), options, &error),
              qPrintable(error));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("admin")));
+    writeFile(dir.filePath(QStringLiteral("admin/a.txt")), "admin's a");
+    options.table = QStringLiteral("index");
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("index") + extension),
+                          options, &error),
+             qPrintable(error));
 
     const QByteArray program =
-        "#include <stdio.h>\n#include <string.h>\n#include \"assets.h\"\n#include \"none.h\"\n\n"
+        "#include <stdio.h>\n#include \"assets.h\"\n#include \"none.h\"\n#include \"index.h\"\n\n"
         "struct expected { const char *name; size_t size; unsigned long long hash; };\n"
         "static const struct expected files[] = {\n" + expected + "};\n\n"
         "static unsigned long long fingerprint(const unsigned char *bytes, size_t size)\n{\n"
         "    unsigned long long hash = 14695981039346656037ULL;\n    size_t i;\n"
         "    for (i = 0; i < size; ++i)\n        hash = (hash ^ bytes[i]) * 1099511628211ULL;\n"
         "    return hash;\n}\n\n"
+        "static int order(const char *a, const char *b)\n{\n"
+        "    while (*a && *a == *b) {\n        ++a;\n        ++b;\n    }\n"
+        "    return (unsigned char)*a - (unsigned char)*b;\n}\n\n"
         "int main(void)\n{\n    int failures = 0;\n    size_t i;\n"
         "    if (assets_count != sizeof files / sizeof files[0])\n        return 100;\n"
         "    for (i = 0; i < assets_count; ++i) {\n"
         "        const struct assets_file *found = assets_find(files[i].name);\n"
-        "        if (found != &assets[i] || strcmp(found->name, files[i].name) != 0 || found->size != files[i].size\n"
+        "        if (found != &assets[i] || order(found->name, files[i].name) != 0 || found->size != files[i].size\n"
         "            || fingerprint(found->data, found->size) != files[i].hash || found->data[found->size] != 0) {\n"
         "            printf(\"wrong: %s\\n\", files[i].name);\n            ++failures;\n        }\n"
-        "        if (i > 0 && strcmp(assets[i - 1].name, assets[i].name) >= 0)\n            ++failures;\n"
+        "        if (i > 0 && order(assets[i - 1].name, assets[i].name) >= 0)\n            ++failures;\n"
         "    }\n"
         "    if (assets_find(\"missing\") || assets_find(\"\") || assets_find(\"CSS/site.css\")\n"
         "        || assets_find(\"css/site.cs\") || assets_find(\".git/HEAD\") || assets_find(\"www/a.txt\"))\n"
         "        ++failures;\n"
-        "    if (none_count != 0 || none_find(\"a.txt\") || none_find(\"\"))\n        ++failures;\n"
+        "    if (none_count != 0 || none_find(\"a.txt\") || none_find(\"\") || none_find(NULL))\n        ++failures;\n"
+        "    if (assets_find(NULL) || index_find(NULL) || !index_find(\"a.txt\")\n"
+        "        || order((const char *)index_find(\"a.txt\")->data, \"admin's a\") != 0\n"
+        "        || order((const char *)assets_find(\"a.txt\")->data, \"a\") != 0)\n        ++failures;\n"
         "    return failures;\n}\n";
     writeFile(dir.filePath(QStringLiteral("main") + extension), program);
 
     const QStringList flags = {"-Wall", "-Wextra", "-Werror", "-pedantic", cpp ? "-std=c++11" : "-std=c99"};
+    // GNU modes declare index() in <string.h>.
+    const QStringList gnuFlags = {"-Wall", "-Wextra", "-Werror", cpp ? "-std=gnu++11" : "-std=gnu99"};
     const QString failure = runAll(
         dir.path(),
         {{driver, flags + QStringList{"-c", "assets" + extension}},
          {driver, flags + QStringList{"-c", "none" + extension}},
+         {driver, gnuFlags + QStringList{"-c", "index" + extension}},
          {driver, flags + QStringList{"-c", "main" + extension}},
-         {driver, {"assets.o", "none.o", "main.o", "-o", "check"}},
+         {driver, {"assets.o", "none.o", "index.o", "main.o", "-o", "check"}},
          {dir.filePath(QStringLiteral("check")), {}}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }

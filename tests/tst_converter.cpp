@@ -1,3 +1,4 @@
+#include "ContentDigest.h"
 #include "Converter.h"
 #include "TestFiles.h"
 
@@ -77,7 +78,10 @@ private slots:
     void stringFormat_data();
     void stringFormat();
     void stringPiecesStayShort();
-    void incbinFormatNeedsOnlyTheSize();
+    void incbinFormatCarriesTheDigest();
+    void folderChangedDuringTheRunFails();
+    void contentDigest_data();
+    void contentDigest();
     void headerIsTheSameInEveryFormat();
     void sameInputTwice();
     void emptyListGivesEmptyFiles();
@@ -289,6 +293,13 @@ void TestConverter::largeInputMatchesPlainFormatting()
 
 namespace {
 
+quint64 digestOf(const QByteArray &bytes)
+{
+    ContentDigest digest;
+    digest.add(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    return digest.value();
+}
+
 QByteArray convertOne(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes,
                       const QString &outputName, OutputFormat format)
 {
@@ -352,25 +363,98 @@ void TestConverter::stringPiecesStayShort()
     QVERIFY(pieces > 100);
 }
 
-void TestConverter::incbinFormatNeedsOnlyTheSize()
+void TestConverter::incbinFormatCarriesTheDigest()
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("logo.png"));
     const QByteArray source =
         convertOne(dir, QStringLiteral("logo.png"), "PNG", QStringLiteral("res.c"), OutputFormat::Incbin);
+    // xxhsum -H1 of "PNG".
     QVERIFY2(source.contains("\n        \".incbin \\\"" + QFileInfo(input).absoluteFilePath().toUtf8()
-                             + "\\\", 0, 3\\n\"\n        \".org 1b + 3\\n\"\n        \".byte 0\\n\"\n"),
+                             + "\\\", 0, 3\\n\"\n        \"/* content xxh64 "
+                             + QByteArray::number(digestOf("PNG"), 16).rightJustified(16, '0')
+                             + " */\\n\"\n        \".org 1b + 3\\n\"\n        \".byte 0\\n\"\n"),
              source.constData());
     QVERIFY(source.contains("MAROVEX_SYMBOL(_logo_png) \":\\n\""));
     QVERIFY(source.startsWith("#if defined(_MSC_VER) && !defined(__GNUC__)\n#error "));
 
-    // The input is not read: a file that cannot be read by this user still
-    // has a size, but an input that is not a regular file is refused.
+    // The same size, other bytes: the source changes, so no cache that keys
+    // on it hands out the old object.
+    const QByteArray other =
+        convertOne(dir, QStringLiteral("logo.png"), "PNH", QStringLiteral("res.c"), OutputFormat::Incbin);
+    QVERIFY(other != source);
+    QCOMPARE(other.size(), source.size());
+
     QString error;
     ConversionOptions options;
     options.format = OutputFormat::Incbin;
     QVERIFY(!convertFiles({dir.path()}, dir.filePath(QStringLiteral("other.c")), options, &error));
     QVERIFY2(error.contains(QLatin1String("folder")), qPrintable(error));
+}
+
+// Known values of XXH64 (seed 0), as `xxhsum -H1` prints them, fed in every
+// split, so pieces that straddle the 32-byte stripes add up alike.
+// A file added to a walked folder after it was listed would be missing
+// from outputs that look newer than the folder: the run fails instead, and
+// leaves the previous files.
+void TestConverter::folderChangedDuringTheRunFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("www/css")));
+    writeFile(dir.filePath(QStringLiteral("www/index.html")), "index");
+    writeFile(dir.filePath(QStringLiteral("www/css/site.css")), "css");
+    const QString output = dir.filePath(QStringLiteral("res.c"));
+    writeFile(output, "previous");
+
+    ConversionOptions options;
+    bool added = false;
+    options.progress = [&](qint64, qint64) {
+        if (!added) {
+            added = true;
+            writeFile(dir.filePath(QStringLiteral("www/css/late.css")), "late");
+        }
+    };
+    QString error;
+    QVERIFY(!convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error));
+    QCOMPARE(error, QStringLiteral("Cannot embed the folder \"%1\": it changed during the run; run again")
+                        .arg(dir.filePath(QStringLiteral("www/css"))));
+    QCOMPARE(readFile(output), QByteArray("previous"));
+    QVERIFY(!QFile::exists(headerPath(output)));
+
+    // Run again, it takes the new file.
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
+    QVERIFY(readFile(headerPath(output)).contains("// css/late.css - "));
+}
+
+void TestConverter::contentDigest_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint64>("expected");
+
+    QByteArray count31;
+    for (int i = 0; i < 31; ++i)
+        count31 += char(i);
+    QByteArray sevens;
+    for (int i = 0; i < 100; ++i)
+        sevens += char((i * 7) & 255);
+    QTest::newRow("empty") << QByteArray() << Q_UINT64_C(0xef46db3751d8e999);
+    QTest::newRow("one byte") << QByteArray("a") << Q_UINT64_C(0xd24ec4f1a98c6e5b);
+    QTest::newRow("abc") << QByteArray("abc") << Q_UINT64_C(0x44bc2cf5ad770999);
+    QTest::newRow("31 bytes") << count31 << Q_UINT64_C(0xc346d2b59b4d8ee1);
+    QTest::newRow("100 bytes") << sevens << Q_UINT64_C(0x8e2272c08247d5db);
+}
+
+void TestConverter::contentDigest()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint64, expected);
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    for (int split = 0; split <= bytes.size(); ++split) {
+        ContentDigest digest;
+        digest.add(data, split);
+        digest.add(data + split, bytes.size() - split);
+        QCOMPARE(digest.value(), expected);
+    }
 }
 
 void TestConverter::headerIsTheSameInEveryFormat()
@@ -509,18 +593,21 @@ void TestConverter::tableText()
     const QByteArray header = readFile(headerPath(output));
     QVERIFY(header.startsWith("#include <stddef.h>\n\n" + headerOpening));
     QVERIFY(header.endsWith(
-        "#define _b_c_txt_length 1\n\n"
+        "#define assets__b_c_txt_length 1\n\n"
         "struct assets_file { const char *name; const unsigned char *data; size_t size; };\n"
         "extern const struct assets_file assets[]; /* sorted by name, byte-wise (strcmp) */\n"
         "#define assets_count 2\n"
         "const struct assets_file *assets_find(const char *name); /* NULL when there is none */\n\n"
         + headerClosing));
     const QByteArray source = readFile(output);
-    QVERIFY(source.startsWith("const unsigned char _a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
+    // Arrays of a folder's files are named after the table too, so that
+    // another table holding the same names links beside this one.
+    QVERIFY(source.startsWith("const unsigned char assets__a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
     QVERIFY(source.contains("const struct assets_file assets[] = {\n"
-                            "\t{\"a\\\"\\?.txt\", _a___txt, 2},\n"
-                            "\t{\"b/c.txt\", _b_c_txt, 1},\n"
+                            "\t{\"a\\\"\\?.txt\", assets__a___txt, 2},\n"
+                            "\t{\"b/c.txt\", assets__b_c_txt, 1},\n"
                             "};\n"));
+    QVERIFY(!source.contains("string.h"));
     QVERIFY(source.contains("size_t assets_high = 2;"));
 
     // Without a table, not a byte of it.

@@ -100,16 +100,17 @@ void TestInputFiles::walk()
     for (const QString &input : inputs)
         absolute << root + input;
     QVector<InputFile> files;
-    QStringList walked;
+    QVector<WalkedFolder> folderTimes;
     QString error;
-    QVERIFY2(findInputFiles(absolute, &files, &walked, &error), qPrintable(error));
+    QVERIFY2(findInputFiles(absolute, &files, &folderTimes, &error), qPrintable(error));
 
     QStringList found;
     for (const InputFile &file : files)
         found << file.path.mid(root.size()) + QLatin1String(" = ") + file.name;
     QCOMPARE(found, expected);
-    for (QString &folder : walked)
-        folder = folder.mid(root.size());
+    QStringList walked;
+    for (const WalkedFolder &folder : std::as_const(folderTimes))
+        walked << folder.path.mid(root.size());
     QCOMPARE(walked, folders);
 }
 

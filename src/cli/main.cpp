@@ -207,7 +207,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(tableOption)) {
         options.table = parser.value(tableOption);
         if (!validTableName(options.table)) {
-            return usageError(QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword")
+            return usageError(QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a "
+                                             "name that compilers or <stddef.h> reserve")
                                   .arg(options.table));
         }
     }
@@ -247,11 +248,21 @@ int main(int argc, char *argv[])
     if (parser.isSet(sectionOption)) {
         options.section = parser.value(sectionOption);
         if (!validSectionName(options.section)) {
-            return usageError(QStringLiteral("the section name \"%1\" is empty or holds a quote, a backslash, "
-                                             "a space or a control character")
-                                  .arg(options.section));
+            return usageError(QStringLiteral("the section name %1 is not one that every assembler reads alike: "
+                                             "use ASCII letters, digits, '_', '.' and '$' (or segment,section "
+                                             "for Mach-O)")
+                                  .arg(quotedPath(options.section)));
+        }
+        if (options.format == OutputFormat::Coff && isMachOSectionName(options.section)) {
+            return usageError(QStringLiteral("the section name %1 is a Mach-O segment,section name, which a "
+                                             "COFF object cannot take")
+                                  .arg(quotedPath(options.section)));
         }
     }
+    options.waiting = [](const QString &folder) {
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": waiting for another run writing to "
+                            << quotedPath(folder) << '\n';
+    };
     QString error;
     if (!convertFiles(inputs, output, options, &error)) {
         QTextStream(stderr) << QCoreApplication::applicationName() << ": " << error << '\n';

@@ -4,6 +4,7 @@
 #include "EngineText.h"
 #include "FilePaths.h"
 #include "FileTable.h"
+#include "InputOpen.h"
 #include "OutputSet.h"
 #include "SourceFormat.h"
 
@@ -63,11 +64,12 @@ public:
     {
         m_files.setCancel(options.cancel);
         m_files.setReplacingHook(options.replacing);
+        m_files.setWaitingHook(options.waiting);
         // Whatever includes the header is rebuilt only when it changes.
         m_files.keepWhenIdentical(Header);
     }
 
-    bool run(const QVector<Input> &inputs, const QByteArray &depfileRule)
+    bool run(const QVector<Input> &inputs, const QVector<WalkedFolder> &folders, const QByteArray &depfileRule)
     {
         QVector<SourceFormat::PlannedArray> planned;
         planned.reserve(inputs.size());
@@ -85,10 +87,8 @@ public:
         if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->prologue()))
             return false;
 
-        if (m_format->readsBytes()) {
-            m_input.reset(new uchar[kChunkSize]);
-            m_formatted.reset(new char[m_format->formattedCapacity(kChunkSize)]);
-        }
+        m_input.reset(new uchar[kChunkSize]);
+        m_formatted.reset(new char[size_t(qMax<qint64>(1, m_format->formattedCapacity(kChunkSize)))]);
         for (const Input &input : inputs) {
             if (!convert(input))
                 return false;
@@ -97,10 +97,11 @@ public:
             return false;
         if (table
             && (!m_files.write(Header, tableDeclarations(m_options.table, m_entries.size()))
-                || !m_files.write(Source, tableDefinition(m_options.table, m_entries, !m_format->readsBytes()))))
+                || !m_files.write(Source, tableDefinition(m_options.table, m_entries, !m_format->definesArraysInC()))))
             return false;
         return m_files.write(Header, kHeaderClosing, qint64(sizeof kHeaderClosing - 1))
-            && (depfileRule.isNull() || m_files.write(Depfile, depfileRule)) && m_files.commit();
+            && (depfileRule.isNull() || m_files.write(Depfile, depfileRule)) && foldersUnchanged(folders)
+            && m_files.commit();
     }
 
     QString errorString() const { return m_error.isEmpty() ? m_files.errorString() : m_error; }
@@ -111,25 +112,21 @@ private:
     {
         if (cancelled())
             return false;
-        if (QFileInfo(input.path).isDir())
-            return fail(EngineText::tr("Cannot read %1: it is a folder").arg(quotedPath(input.path)));
+        QFile file;
+        QString reason;
+        if (!openInputFile(input.path, &file, &reason))
+            return fail(reason);
 
-        if (!m_format->readsBytes())
-            return place(input);
-
-        QFile file(input.path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
-            return fail(EngineText::tr("Cannot open %1: %2")
-                            .arg(quotedPath(input.path), file.errorString()));
-        }
-
-        // An object file was laid out with the sizes measured when planning.
+        // An object file was laid out with the sizes measured when planning;
+        // other formats that write the size before the bytes take it now.
         const bool object = m_format->isObjectFile();
-        if (object && file.size() != input.size)
+        const qint64 size = file.size();
+        if (object && size != input.size)
             return changedWhileRunning(input);
-        if (!m_files.write(Source, m_format->opener(input.identifier, input.path, file.size())))
+        if (!m_files.write(Source, m_format->opener(input.identifier, input.path, size)))
             return false;
 
+        const bool sized = object || m_format->sizedInAdvance();
         qint64 length = 0;
         for (;;) {
             const qint64 got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize);
@@ -139,7 +136,7 @@ private:
             }
             if (got == 0)
                 break;
-            if (object && length + got > input.size)
+            if (sized && length + got > size)
                 return changedWhileRunning(input);
             length += got;
             const char *end = m_format->format(m_input.get(), got, m_formatted.get());
@@ -149,38 +146,30 @@ private:
             if (cancelled())
                 return false;
         }
-        if (object && length != input.size)
+        if (sized && length != size)
             return changedWhileRunning(input);
         return m_files.write(Source, m_format->closer()) && declare(input, length);
+    }
+
+    // A file added to a walked folder after it was listed is missing from
+    // the output, which would still be newer than the folder, and so look
+    // up to date to Make and Ninja. Checked after the last write: a change
+    // after this gives the folder a time newer than the outputs'.
+    bool foldersUnchanged(const QVector<WalkedFolder> &folders)
+    {
+        for (const WalkedFolder &folder : folders) {
+            if (!unchangedSinceWalked(folder)) {
+                return fail(EngineText::tr("Cannot embed the folder %1: it changed during the run; run again")
+                                .arg(quotedPath(folder.path)));
+            }
+        }
+        return true;
     }
 
     bool changedWhileRunning(const Input &input)
     {
         return fail(EngineText::tr("Cannot read %1: its size changed while it was being converted")
                         .arg(quotedPath(input.path)));
-    }
-
-    // A format that reads the input when the source is compiled needs only
-    // its size now; the file must be one whose size means its content.
-    bool place(const Input &input)
-    {
-        const QFileInfo info(input.path);
-        if (!info.exists()) {
-            return fail(EngineText::tr("Cannot open %1: %2")
-                            .arg(quotedPath(input.path), qt_error_string(ENOENT)));
-        }
-        if (!info.isFile()) {
-            return fail(EngineText::tr("Cannot embed %1 by reference: it is not a regular file")
-                            .arg(quotedPath(input.path)));
-        }
-        if (!info.isReadable()) {
-            return fail(EngineText::tr("Cannot open %1: %2")
-                            .arg(quotedPath(input.path), qt_error_string(EACCES)));
-        }
-        const qint64 size = info.size();
-        reportProgress(size);
-        return m_files.write(Source, m_format->opener(input.identifier, info.canonicalFilePath(), size))
-            && m_files.write(Source, m_format->closer()) && declare(input, size);
     }
 
     // The array's declaration in the header, and its entry in the table.
@@ -237,7 +226,7 @@ struct Plan
 // would break the header, an input that is one of the files being written,
 // a dependency file that is an input or an output, and two files whose
 // names in the generated code would clash are refused.
-QString makePlan(const QVector<InputFile> &files, const QStringList &folders, const QString &outputPath,
+QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &folders, const QString &outputPath,
                  const ConversionOptions &options, Plan *plan)
 {
     if (outputPath.isEmpty())
@@ -246,9 +235,13 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
         return EngineText::tr("Cannot align the arrays to %1 bytes: a power of two from 1 to 4096 is needed")
             .arg(options.align);
     if (!options.section.isEmpty() && !validSectionName(options.section))
-        return EngineText::tr("Cannot place the arrays in the section \"%1\": a section name holds no quote, "
-                              "backslash, space or control character")
-            .arg(options.section);
+        return EngineText::tr("Cannot place the arrays in the section %1: a section name takes only ASCII "
+                              "letters, digits, \"_\", \".\" and \"$\" (or segment,section for Mach-O)")
+            .arg(quotedPath(options.section));
+    if (options.format == OutputFormat::Coff && isMachOSectionName(options.section))
+        return EngineText::tr("Cannot place the arrays of a COFF object in the Mach-O section %1: "
+                              "give a section name without a comma")
+            .arg(quotedPath(options.section));
     if (!options.table.isEmpty() && options.format == OutputFormat::Coff)
         return EngineText::tr("Cannot write the table %1 into a COFF object, which holds data only: "
                               "choose a source format for the table")
@@ -277,7 +270,8 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
         QStringList written = {outputPath};
         if (wantsDepfile)
             written << options.depfilePath;
-        for (const QString &folder : folders) {
+        for (const WalkedFolder &walked : folders) {
+            const QString &folder = walked.path;
             const QString folderIdentity = fileIdentity(folder);
             for (const QString &path : std::as_const(written)) {
                 if (fileIdentity(QFileInfo(path).absolutePath()) == folderIdentity) {
@@ -320,7 +314,10 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
             continue;
         seen.insert(identity);
 
-        const Input input{path, name, arrayIdentifier(name)};
+        const QString identifier = arrayIdentifier(name);
+        const Input input{path, name,
+                          file.inFolder && !options.table.isEmpty() ? tableArrayIdentifier(options.table, identifier)
+                                                                    : identifier};
         const auto clash = byIdentifier.constFind(input.identifier);
         if (clash != byIdentifier.constEnd()) {
             return EngineText::tr("Cannot convert %1 and %2: both would be named %3")
@@ -361,7 +358,8 @@ QString makePlan(const QVector<InputFile> &files, const QStringList &folders, co
         prerequisites.reserve(inputs.size() + folders.size());
         for (const Input &input : std::as_const(inputs))
             prerequisites << input.path;
-        prerequisites << folders;
+        for (const WalkedFolder &folder : folders)
+            prerequisites << folder.path;
         const QString refusal = depfileRefusal(outputPath, prerequisites);
         if (!refusal.isEmpty())
             return refusal;
@@ -385,7 +383,7 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath, QString 
 
 namespace {
 
-bool convert(const QVector<InputFile> &files, const QStringList &folders, const QString &outputPath,
+bool convert(const QVector<InputFile> &files, const QVector<WalkedFolder> &folders, const QString &outputPath,
              const ConversionOptions &options, QString *errorString)
 {
     Plan plan;
@@ -396,7 +394,7 @@ bool convert(const QVector<InputFile> &files, const QStringList &folders, const 
         if (!plan.depfileRule.isNull())
             outputs << options.depfilePath;
         Conversion conversion(outputPath, outputs, options, plan.totalBytes);
-        converted = conversion.run(plan.inputs, plan.depfileRule);
+        converted = conversion.run(plan.inputs, folders, plan.depfileRule);
         reason = conversion.errorString();
         if (converted && options.summary)
             *options.summary = {int(plan.inputs.size()), conversion.bytesConverted(), plan.header};
@@ -412,7 +410,7 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
                   const ConversionOptions &options, QString *errorString)
 {
     QVector<InputFile> files;
-    QStringList folders;
+    QVector<WalkedFolder> folders;
     QString reason;
     if (!findInputFiles(inputs, &files, &folders, &reason)) {
         if (errorString)
@@ -422,8 +420,12 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
     return convert(files, folders, outputPath, options, errorString);
 }
 
-bool convertFiles(const QVector<InputFile> &inputs, const QString &outputPath,
+bool convertFiles(const QVector<InputFile> &inputs, const QStringList &folders, const QString &outputPath,
                   const ConversionOptions &options, QString *errorString)
 {
-    return convert(inputs, {}, outputPath, options, errorString);
+    QVector<WalkedFolder> walked;
+    walked.reserve(folders.size());
+    for (const QString &folder : folders)
+        walked.append({folder, folderListing(folder)});
+    return convert(inputs, walked, outputPath, options, errorString);
 }

@@ -78,9 +78,12 @@ bool coffMachineFromName(const QString &name, CoffMachine *machine);
 
 // Whether n is an alignment that ConversionOptions::align takes.
 bool validAlignment(int n);
-// Whether a section name can stand in the generated source and assembly:
-// not empty, no quote, backslash, space or control character.
+// Whether a section name reads the same to every compiler and assembler:
+// ASCII letters, digits, "_", "." and "$" (".flash_assets"), or Mach-O's
+// "segment,section" of two such names of at most 16 characters each
+// (isMachOSectionName()), which only builds for Mach-O targets.
 bool validSectionName(const QString &name);
+bool isMachOSectionName(const QString &name);
 
 // What a successful run wrote.
 struct ConversionSummary
@@ -129,6 +132,11 @@ struct ConversionOptions
     // "<table>_find()". Without it the output holds no table.
     QString table;
 
+    // When set, called on the converting thread, once, when the run has
+    // waited about a second for another run writing to the same folder;
+    // it goes on waiting while that run lives.
+    std::function<void(const QString &folder)> waiting;
+
     // When set, called on the converting thread just before the first file
     // is replaced. From then on cancel has no effect; the run ends within
     // moments.
@@ -140,6 +148,7 @@ bool convertFiles(const QStringList &inputs, const QString &outputPath,
                   const ConversionOptions &options, QString *errorString = nullptr);
 
 // The same for files already found, each with its name (a front end that
-// lists the files of a folder); a dependency file then names no folders.
-bool convertFiles(const QVector<InputFile> &inputs, const QString &outputPath,
+// lists the files of a folder), and the folders they were found in, which
+// the output may not be written into. A dependency file names the folders.
+bool convertFiles(const QVector<InputFile> &inputs, const QStringList &folders, const QString &outputPath,
                   const ConversionOptions &options, QString *errorString = nullptr);

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Keywords of C (up to C23) and C++ (up to C++20), and what the table's code
-// takes from <stddef.h> and <string.h>.
+// Keywords of C (up to C23) and C++ (up to C++20), everything <stddef.h>
+// declares (the header includes it for size_t), and the macros GCC and Clang
+// predefine in their GNU modes without a leading underscore.
 const char *const kReservedNames[] = {
     "NULL", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
     "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
@@ -18,12 +19,12 @@ const char *const kReservedNames[] = {
     "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr",
     "constinit", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else",
     "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
-    "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "offsetof",
+    "int", "linux", "long", "max_align_t", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "nullptr_t", "offsetof",
     "operator", "or", "or_eq", "private", "protected", "ptrdiff_t", "public", "register",
     "reinterpret_cast", "requires", "restrict", "return", "short", "signed", "size_t", "sizeof",
-    "static", "static_assert", "static_cast", "strcmp", "struct", "switch", "template", "this",
+    "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
     "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
-    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
+    "typeof_unqual", "union", "unix", "unreachable", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
     "xor", "xor_eq",
 };
 
@@ -43,9 +44,19 @@ bool validTableName(const QString &name)
         if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'))
             return false;
     }
+    // Reserved to the implementation in C and C++: "__" anywhere (C++), a
+    // leading "_" and capital (__FILE__, _Pragma, _X).
+    if (name.contains(QLatin1String("__"))
+        || (name.size() > 1 && name.at(0) == QLatin1Char('_') && name.at(1).isUpper()))
+        return false;
     const QByteArray latin = name.toLatin1();
     return std::none_of(std::begin(kReservedNames), std::end(kReservedNames),
                         [&](const char *reserved) { return latin == reserved; });
+}
+
+QString tableArrayIdentifier(const QString &table, const QString &identifier)
+{
+    return table + QLatin1Char('_') + identifier;
 }
 
 QStringList tableIdentifiers(const QString &table)
@@ -64,7 +75,9 @@ QByteArray tableDeclarations(const QString &table, int count)
 }
 
 // The function's own names all start with the table's name ("@T@"), so
-// none of them hides the table, strcmp or NULL.
+// none of them hides the table or NULL. It compares bytes itself instead of
+// calling strcmp: <string.h> would declare names (index, strlen, bzero)
+// that a table could not then take.
 QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bool declareArrays)
 {
     // Names compare as their UTF-8 bytes, as strcmp compares them; each is
@@ -92,7 +105,6 @@ QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bo
 
     QByteArray text = QByteArrayLiteral(
         "#include <stddef.h>\n"
-        "#include <string.h>\n"
         "\n"
         "#ifdef __cplusplus\n"
         "extern \"C\" {\n"
@@ -111,9 +123,18 @@ QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bo
         "{\n"
         "\tsize_t @T@_low = 0;\n"
         "\tsize_t @T@_high = @COUNT@;\n"
+        "\tif (@T@_key == NULL)\n"
+        "\t\treturn NULL;\n"
         "\twhile (@T@_low < @T@_high) {\n"
         "\t\tsize_t @T@_middle = @T@_low + (@T@_high - @T@_low) / 2;\n"
-        "\t\tint @T@_order = strcmp(@T@_key, @T@[@T@_middle].name);\n"
+        "\t\tconst unsigned char *@T@_a = (const unsigned char *)@T@_key;\n"
+        "\t\tconst unsigned char *@T@_b = (const unsigned char *)@T@[@T@_middle].name;\n"
+        "\t\tint @T@_order;\n"
+        "\t\twhile (*@T@_a != 0 && *@T@_a == *@T@_b) {\n"
+        "\t\t\t++@T@_a;\n"
+        "\t\t\t++@T@_b;\n"
+        "\t\t}\n"
+        "\t\t@T@_order = (int)*@T@_a - (int)*@T@_b;\n"
         "\t\tif (@T@_order == 0)\n"
         "\t\t\treturn &@T@[@T@_middle];\n"
         "\t\tif (@T@_order < 0)\n"

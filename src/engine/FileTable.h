@@ -7,12 +7,19 @@
 
 // The optional lookup table: one entry per embedded file, sorted by name,
 // and a function that finds a file by its name, as constant data and plain
-// C that needs nothing but strcmp.
+// C that needs nothing but <stddef.h>.
 
 // Whether name can name a table: a C identifier (ASCII letters, digits and
-// "_", not starting with a digit) that is no keyword of C or C++ and none of
-// the names the table's code uses from the C library.
+// "_", not starting with a digit) that is no keyword of C or C++, none of
+// the names <stddef.h> declares or compilers predefine (linux, unix), and
+// not reserved to the implementation ("__" anywhere, "_" and a capital first).
 bool validTableName(const QString &name);
+
+// The array of a file found under a folder, in a table: the table's name,
+// "_", then its arrayIdentifier(), so that two tables holding equal names
+// ("index.html") link into one program. "web" and "css/site.css" give
+// "web__css_site_css", which none of the table's own names can be.
+QString tableArrayIdentifier(const QString &table, const QString &identifier);
 
 // The names a table defines in the generated code besides the arrays': the
 // table itself, "<table>_file", "<table>_count" and "<table>_find".

@@ -1,5 +1,7 @@
 #include "IncbinFormat.h"
 
+#include <QFileInfo>
+
 // The section, the symbol prefix (an underscore on Mach-O and 32-bit
 // Windows) and ELF's symbol type and size differ by target; the compiler
 // that reads the source knows which one it builds for. Each array has a
@@ -53,6 +55,14 @@ QByteArray IncbinFormat::prologue() const
     // asked for, with the flags of read-only data.
     const QByteArray &name = m_placement.section;
     const bool own = name.isEmpty();
+    // A segment,section name means Mach-O; other targets read the comma as
+    // the start of the section's flags.
+    if (!own && isMachOSectionName(QString::fromLatin1(name))) {
+        text.replace("#define MAROVEX_STRINGIFY2",
+                     "#if !defined(__APPLE__)\n#error \"The section " + name
+                         + " is a Mach-O segment,section name: generate this file with a section name for this "
+                           "target.\"\n#endif\n\n#define MAROVEX_STRINGIFY2");
+    }
     text.replace("@MACHO_SECTION@", own ? QByteArray(R"(".pushsection __TEXT,__const\n")")
                                         : R"(".pushsection )" + name + R"(\n")");
     text.replace("@COFF_SECTION@", own ? QByteArray(R"(".section \".rdata$" #name "\",\"dr\"\n")")
@@ -68,34 +78,44 @@ QByteArray IncbinFormat::prologue() const
 // file with zeros, so a file changed after generating can never be read
 // beyond its length macro. The path is quoted twice: for the assembler's
 // string, where control characters become octal escapes (a line feed in a
-// folder's name cannot end it), then for the C string that holds it.
+// folder's name cannot end it), then for the C string that holds it. It is
+// the canonical path: links resolved, the file that was measured.
 QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputPath, qint64 size)
 {
-    QByteArray block = QByteArrayLiteral(
+    QByteArray head = QByteArrayLiteral(
         "__asm__(MAROVEX_BEGIN(@NAME@)\n"
         "        \".global \" MAROVEX_SYMBOL(@NAME@) \"\\n\"\n"
         "        MAROVEX_TYPE(@NAME@)\n"
         "        \".balign @ALIGN@\\n\"\n"
         "        MAROVEX_SYMBOL(@NAME@) \":\\n\"\n"
         "        \"1:\\n\"\n"
-        "@INCBIN@"
+        "@INCBIN@");
+    m_tail = QByteArrayLiteral(
+        "        \"/* content xxh64 @DIGEST@ */\\n\"\n"
         "        \".org 1b + @SIZE@\\n\"\n"
         "        \".byte 0\\n\"\n"
         "        MAROVEX_SIZE(@NAME@)\n"
         "        MAROVEX_END);\n\n");
+    const QString canonical = QFileInfo(inputPath).canonicalFilePath();
     const QByteArray incbin = size == 0
         ? QByteArray()
-        : QByteArrayLiteral("        \".incbin \\\"") + cStringContent(quotedContent(inputPath.toUtf8(), false))
+        : QByteArrayLiteral("        \".incbin \\\"")
+            + cStringContent(quotedContent((canonical.isEmpty() ? inputPath : canonical).toUtf8(), false))
             + QByteArrayLiteral("\\\", 0, ") + QByteArray::number(size) + QByteArrayLiteral("\\n\"\n");
-    block.replace("@NAME@", identifier.toUtf8());
-    block.replace("@SIZE@", QByteArray::number(size));
-    block.replace("@ALIGN@", QByteArray::number(qMax(16, m_placement.align)));
-    block.replace("@INCBIN@", incbin);
-    return block;
+    const QByteArray name = identifier.toUtf8();
+    head.replace("@NAME@", name);
+    head.replace("@ALIGN@", QByteArray::number(qMax(16, m_placement.align)));
+    head.replace("@INCBIN@", incbin);
+    m_tail.replace("@NAME@", name);
+    m_tail.replace("@SIZE@", QByteArray::number(size));
+    m_digest = ContentDigest();
+    return head;
 }
 
-char *IncbinFormat::format(const uchar *, qint64, char *out)
+// The bytes go into the digest only; the assembler reads the file itself.
+char *IncbinFormat::format(const uchar *bytes, qint64 count, char *out)
 {
+    m_digest.add(bytes, count);
     return out;
 }
 
@@ -104,7 +124,12 @@ qint64 IncbinFormat::formattedCapacity(qint64) const
     return 0;
 }
 
+// Compilers and their caches see the digest: an assembler comment survives
+// preprocessing, where a C comment would not, and changes nothing in the
+// object.
 QByteArray IncbinFormat::closer()
 {
-    return {};
+    QByteArray tail = m_tail;
+    tail.replace("@DIGEST@", QByteArray::number(m_digest.value(), 16).rightJustified(16, '0'));
+    return tail;
 }

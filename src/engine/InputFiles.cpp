@@ -1,5 +1,6 @@
 #include "InputFiles.h"
 
+#include "ContentDigest.h"
 #include "EngineText.h"
 #include "FilePaths.h"
 #include "Naming.h"
@@ -14,10 +15,19 @@
 
 namespace {
 
+quint64 listingDigest(std::vector<QByteArray> names)
+{
+    std::sort(names.begin(), names.end());
+    ContentDigest digest;
+    for (const QByteArray &name : names)
+        digest.add(reinterpret_cast<const uchar *>(name.constData()), name.size() + 1); // with its '\0'
+    return digest.value();
+}
+
 class FolderWalk
 {
 public:
-    FolderWalk(QVector<InputFile> *files, QStringList *folders)
+    FolderWalk(QVector<InputFile> *files, QVector<WalkedFolder> *folders)
         : m_files(files)
         , m_folders(folders)
     {
@@ -38,8 +48,6 @@ public:
                           .arg(quotedPath(folder), qt_error_string(EACCES));
             return false;
         }
-        if (m_folders)
-            m_folders->append(folder);
 
         struct Entry
         {
@@ -50,10 +58,13 @@ public:
         const QFileInfoList listed = QDir(folder).entryInfoList(
             QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
         entries.reserve(size_t(listed.size()));
+        std::vector<QByteArray> names;
+        names.reserve(size_t(listed.size()));
         for (const QFileInfo &entry : listed) {
             const QString name = entry.fileName();
             if (name.startsWith(QLatin1Char('.')))
                 continue;
+            names.push_back(QFile::encodeName(name));
             // A folder's name sorts as if followed by "/", so that walking
             // in this order gives the files in byte-wise order of their
             // whole relative names ("a.txt" before "a/b").
@@ -63,6 +74,8 @@ public:
                 entries.push_back({name.toUtf8(), entry});
         }
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+        if (m_folders)
+            m_folders->append({folder, listingDigest(std::move(names))});
 
         for (const Entry &entry : entries) {
             const QString path = folder.endsWith(QLatin1Char('/')) ? folder + entry.info.fileName()
@@ -72,7 +85,7 @@ public:
                 if (!walk(path, name + QLatin1Char('/')))
                     return false;
             } else {
-                m_files->append({path, name});
+                m_files->append({path, name, true});
             }
         }
         return true;
@@ -82,21 +95,40 @@ public:
 
 private:
     QVector<InputFile> *m_files;
-    QStringList *m_folders;
+    QVector<WalkedFolder> *m_folders;
     std::set<QString> m_seen;
     QString m_error;
 };
 
 } // namespace
 
-bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QStringList *folders,
+quint64 folderListing(const QString &folder)
+{
+    const QStringList listed = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                          | QDir::NoDotAndDotDot,
+                                                      QDir::NoSort);
+    std::vector<QByteArray> names;
+    names.reserve(size_t(listed.size()));
+    for (const QString &name : listed) {
+        if (!name.startsWith(QLatin1Char('.')))
+            names.push_back(QFile::encodeName(name));
+    }
+    return listingDigest(std::move(names));
+}
+
+bool unchangedSinceWalked(const WalkedFolder &folder)
+{
+    return folderListing(folder.path) == folder.listing;
+}
+
+bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QVector<WalkedFolder> *folders,
                     QString *errorString)
 {
     FolderWalk walk(files, folders);
     for (const QString &input : inputs) {
         const QFileInfo info(input);
         if (input.isEmpty() || !info.isDir()) {
-            files->append({input, displayName(input)});
+            files->append({input, displayName(input), false});
             continue;
         }
         // A trailing "/" would double in the paths below.

@@ -10,6 +10,8 @@ struct InputFile
 {
     QString path;
     QString name;
+    // Found under a folder given as an input, rather than named directly.
+    bool inFolder = false;
 };
 
 // Turns the inputs as the user gave them into the files to embed, in order.
@@ -21,12 +23,28 @@ struct InputFile
 // second time (a link loop, or two links to one folder) is walked only once,
 // under the name that comes first. An empty folder gives nothing.
 //
-// folders (when given) receives every folder walked, by the path it was
-// reached by, so a dependency file can name them: a folder's time changes
-// when files are added to it or removed from it.
+// A folder walked, by the path it was reached by, and a digest of the names
+// it held when it was listed (folderListing()).
+struct WalkedFolder
+{
+    QString path;
+    quint64 listing = 0;
+};
+
+// A digest of the names a folder holds now (dot entries left out), in any
+// order the system lists them.
+quint64 folderListing(const QString &folder);
+
+// folders (when given) receives every folder walked, so a dependency file can
+// name them, and a run can tell whether one changed after it was listed: a
+// folder's time changes when files are added to it or removed from it.
 //
 // Returns false, with a one-line reason naming it, for a folder that cannot
 // be listed. Inputs that do not exist are passed on for the conversion to
 // report.
-bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QStringList *folders,
+bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QVector<WalkedFolder> *folders,
                     QString *errorString);
+
+// Whether the folder still holds the names it held when walked. Its time
+// cannot tell: a change in the same few milliseconds leaves it as it was.
+bool unchangedSinceWalked(const WalkedFolder &folder);

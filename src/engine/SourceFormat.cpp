@@ -54,12 +54,21 @@ QByteArray placementMacros(const ArrayPlacement &placement)
     }
     if (!placement.section.isEmpty()) {
         const QByteArray &name = placement.section;
-        macros += "#if defined(_MSC_VER) && !defined(__GNUC__)\n"
-                  "#pragma section(\"" + name + "\", read)\n"
-                  "#define MAROVEX_SECTION __declspec(allocate(\"" + name + "\"))\n"
-                  "#else\n"
-                  "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
-                  "#endif\n";
+        if (isMachOSectionName(QString::fromLatin1(name))) {
+            macros += "#if defined(__APPLE__)\n"
+                      "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
+                      "#else\n"
+                      "#error \"The section " + name + " is a Mach-O segment,section name: generate this file "
+                      "with a section name for this target.\"\n"
+                      "#endif\n";
+        } else {
+            macros += "#if defined(_MSC_VER) && !defined(__GNUC__)\n"
+                      "#pragma section(\"" + name + "\", read)\n"
+                      "#define MAROVEX_SECTION __declspec(allocate(\"" + name + "\"))\n"
+                      "#else\n"
+                      "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
+                      "#endif\n";
+        }
     } else {
         macros += "#define MAROVEX_SECTION\n";
     }
@@ -71,13 +80,39 @@ bool validAlignment(int n)
     return n >= 1 && n <= 4096 && (n & (n - 1)) == 0;
 }
 
-bool validSectionName(const QString &name)
+namespace {
+
+// The characters that every assembler (GNU as and LLVM's, on ELF, COFF and
+// Mach-O, for every processor) reads as part of a section's name, quoted or
+// not: none of them starts a comment or a new statement, or ends the name.
+bool isPlainSectionName(const QString &name)
 {
     for (const QChar c : name) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.isSpace() || isControl(c))
+        const ushort u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.'
+              || u == '$'))
             return false;
     }
     return !name.isEmpty();
+}
+
+} // namespace
+
+bool isMachOSectionName(const QString &name)
+{
+    const int comma = name.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    // Mach-O keeps at most 16 bytes of each.
+    const QString segment = name.left(comma);
+    const QString section = name.mid(comma + 1);
+    return segment.size() <= 16 && section.size() <= 16 && isPlainSectionName(segment)
+        && isPlainSectionName(section);
+}
+
+bool validSectionName(const QString &name)
+{
+    return isPlainSectionName(name) || isMachOSectionName(name);
 }
 
 namespace {

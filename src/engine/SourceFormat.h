@@ -11,8 +11,7 @@
 // One way of writing the arrays' definitions into the generated source. The
 // header is the same for every format. The conversion asks the format for
 // the text before an array, feeds it the input's bytes in whole chunks, and
-// asks for the text after it; a format that needs no bytes (incbin) gets
-// only the input's path and size.
+// asks for the text after it.
 class SourceFormat
 {
 public:
@@ -42,11 +41,16 @@ public:
     // Text at the top of the source, before the first array.
     virtual QByteArray prologue() const { return {}; }
 
-    // Whether format() is to be fed the input's bytes.
-    virtual bool readsBytes() const { return true; }
+    // Whether the arrays are C definitions; otherwise (assembly) C code
+    // that refers to them needs them declared.
+    virtual bool definesArraysInC() const { return true; }
+
+    // Whether opener() writes the size it is given into the output, so the
+    // input must hold exactly that many bytes.
+    virtual bool sizedInAdvance() const { return false; }
 
     // The definition of one array up to its first byte. inputPath is the
-    // input's canonical path and size its length in bytes.
+    // input's path as given and size its length in bytes when opened.
     virtual QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) = 0;
 
     // Formats count bytes of the current array into out and returns the end
