@@ -15,8 +15,9 @@
 # FORMAT chooses how the source defines the arrays; the header is the same
 # in every format. ALIGN and SECTION are marovexc's --align and --section:
 # every array starts at a multiple of <n> bytes and lies in section <name>.
-# auto (the default) picks coff for MSVC and clang-cl, incbin for GCC and
-# Clang with a GNU-style front end, and string for every other compiler.
+# auto (the default) picks coff for MSVC and clang-cl, string for
+# Emscripten, incbin for GCC and Clang with a GNU-style front end, and string
+# for every other compiler.
 # coff writes an object file that the target links as it is: OUTPUT when it
 # ends in .obj, else OUTPUT with its extension replaced by .obj. Its machine
 # is MACHINE, or the compiler's (CMAKE_<LANG>_COMPILER_ARCHITECTURE_ID, else
@@ -123,6 +124,9 @@ function(marovex_embed target)
         set(frontend "${CMAKE_${language}_COMPILER_FRONTEND_VARIANT}")
         if(compiler_id STREQUAL "MSVC" OR (compiler_id STREQUAL "Clang" AND frontend STREQUAL "MSVC"))
             set(format coff)
+        elseif(EMSCRIPTEN OR CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
+            # The WebAssembly assembler has no .pushsection or .incbin.
+            set(format string)
         elseif(compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
             set(format incbin)
         else()

@@ -263,6 +263,7 @@ private slots:
     void msvcAbiLinkage_data();
     void msvcAbiLinkage();
     void incbinRefusesMsvc();
+    void incbinUnderSccacheFollowsTheContent();
     void incbinReadsTheMeasuredFile_data();
     void incbinReadsTheMeasuredFile();
     void incbinDropsUnusedArrays_data();
@@ -448,6 +449,38 @@ void TestCompile::msvcAbiLinkage()
     QVERIFY2(missing.isEmpty(), QByteArray(QList<QByteArray>(missing.begin(), missing.end()).join(' ')));
 }
 
+// sccache keys on the preprocessed source: a file whose bytes change but
+// not its size must still give an object with the new bytes, also after a
+// clean rebuild, and the first content again hits the cache.
+void TestCompile::incbinUnderSccacheFollowsTheContent()
+{
+    const QString sccache = findProgram({"sccache"});
+    if (sccache.isEmpty())
+        QSKIP("sccache is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("SCCACHE_DIR", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    const QString gcc = findProgram({"gcc"});
+    const QString objcopy = findProgram({"objcopy"});
+    for (const char *content : {"version-1\n", "version-2\n", "version-1\n"}) {
+        writeFile(dir.filePath(QStringLiteral("msg.txt")), content);
+        ConversionOptions options;
+        options.format = OutputFormat::Incbin;
+        QString error;
+        QVERIFY2(convertFiles({dir.filePath(QStringLiteral("msg.txt"))}, dir.filePath(QStringLiteral("gen.c")), options,
+                              &error),
+                 qPrintable(error));
+        QFile::remove(dir.filePath(QStringLiteral("gen.o")));
+        QString failure = run(dir.path(), sccache, {gcc, "-c", "gen.c", "-o", "gen.o"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = run(dir.path(), objcopy, {"-O", "binary", "--only-section=.rodata._msg_txt", "gen.o", "bytes"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("bytes"))), QByteArray(content) + '\0');
+    }
+    QProcess::execute(sccache, {"--stop-server"});
+    qunsetenv("SCCACHE_DIR");
+}
+
 // MSVC-style compilers have no GNU assembler: the incbin source stops them
 // with a message that names the formats they take.
 void TestCompile::incbinRefusesMsvc()
@@ -464,6 +497,11 @@ void TestCompile::incbinRefusesMsvc()
     const QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "res.c"});
     QVERIFY(!failure.isEmpty());
     QVERIFY2(failure.contains(QLatin1String("--format string")), qPrintable(failure));
+
+    // Nor has WebAssembly's (Clang 14 crashed on the source).
+    const QString clang = findProgram({"clang", "clang-19", "clang-14"});
+    const QString wasm = run(dir.path(), clang, {"--target=wasm32", "-c", "res.c", "-o", "res.o"});
+    QVERIFY2(wasm.contains(QLatin1String("WebAssembly's assembler cannot build")), qPrintable(wasm));
 }
 
 // The assembler reads the very file that was measured, whatever its path

@@ -50,10 +50,12 @@ packages=(
 # links (also COFF objects for x86 and arm64), and for Windows with
 # MinGW-w64, whose 64-bit programs they run under Wine; aarch64 and i686
 # cross compilers, whose programs run under QEMU, check where arrays land on
-# other processors; man renders the manual pages.
+# other processors; man renders the manual pages. sccache checks that a
+# compiler cache never serves stale incbin objects, and Emscripten that
+# marovex_embed picks a format WebAssembly builds.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
-               qemu-user-static)
+               qemu-user-static sccache emscripten)
 
 install_missing() {
     local missing=()

@@ -243,6 +243,36 @@ else()
     file(WRITE "${assets}/greeting.txt" "second, longer greeting")
 endif()
 
+# Emscripten: the WebAssembly assembler takes no incbin, so FORMAT auto picks
+# string, and the program run by node reads the files it embedded. A cross
+# toolchain looks for packages under its own root only: Marovex_DIR finds it.
+# Debug: Debian's Emscripten minifies optimized builds with a node module that
+# a node from elsewhere does not find.
+find_program(emcmake NAMES emcmake NO_CACHE)
+find_program(node NAMES node nodejs NO_CACHE)
+file(GLOB_RECURSE marovex_config "${prefix}/MarovexConfig.cmake")
+if(NOT emcmake OR NOT node)
+    message(STATUS "Emscripten or node missing: the WebAssembly build skipped")
+else()
+    get_filename_component(marovex_dir "${marovex_config}" DIRECTORY)
+    set(build "${WORK_DIR}/build-emscripten")
+    file(WRITE "${assets}/greeting.txt" "first greeting")
+    run(${emcmake} ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+        -DCMAKE_BUILD_TYPE=Debug "-DMarovex_DIR=${marovex_dir}" "-DASSET_DIR=${assets}" -DEMBED_FORMAT=auto
+        "-DCMAKE_EXE_LINKER_FLAGS=-sNODERAWFS=1")
+    run(${CMAKE_COMMAND} --build "${build}")
+    if(NOT output MATCHES "Embedding [^\n]*\\(string\\)")
+        message(FATAL_ERROR "Emscripten: FORMAT auto did not pick string:\n${output}")
+    endif()
+    # Emscripten 3.1 loads the .wasm with fetch() where node has one, which
+    # takes no file paths.
+    run("${node}" --no-experimental-fetch "${build}/consumer.js")
+    if(NOT output MATCHES "embedded: first greeting")
+        message(FATAL_ERROR "Emscripten: unexpected output of the program: ${output}")
+    endif()
+    message(STATUS "Emscripten: FORMAT auto chose string, and node runs the program")
+endif()
+
 # Calls that cannot build are refused when configuring, saying what to do.
 foreach(refusal
         "clash|embedded/assets.c would write the header"
