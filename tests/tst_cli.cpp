@@ -258,16 +258,17 @@ void TestCli::failures_data()
     QTest::newRow("coff with a table") << QStringList{"-o", "res.obj", "--format", "coff", "--table", "t", "logo.png"}
                                        << 2 << "a COFF object holds no table; choose a source format for --table";
     QTest::newRow("table name not an identifier") << QStringList{"-o", "res.c", "--table", "my-assets", "logo.png"}
-                                                  << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
+                                                  << 2 << "the table name \"my-assets\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve";
     QTest::newRow("table name a keyword") << QStringList{"-o", "res.c", "--table", "static", "logo.png"} << 2
-                                          << "the table name \"static\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
-    for (const char *reserved : {"__FILE__", "_Pragma", "a__b", "max_align_t", "linux", "size_t"}) {
+                                          << "the table name \"static\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve";
+    for (const char *reserved : {"__FILE__", "_Pragma", "a__b", "max_align_t", "linux", "size_t", "index", "strlen",
+                                 "log"}) {
         QTest::newRow(reserved) << QStringList{"-o", "res.c", "--table", reserved, "logo.png"} << 2
-                                << QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve")
+                                << QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve")
                                        .arg(QLatin1String(reserved));
     }
     QTest::newRow("table name starts with a digit") << QStringList{"-o", "res.c", "--table", "1x", "logo.png"} << 2
-                                                    << "the table name \"1x\" is not a C identifier, or is a keyword or a name that compilers or <stddef.h> reserve";
+                                                    << "the table name \"1x\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve";
     QTest::newRow("table takes an array's name") << QStringList{"-o", "res.c", "--table", "_logo_png", "logo.png"} << 1
                                                  << "Cannot convert \"logo.png\": the table _logo_png takes the name _logo_png";
     QTest::newRow("no output") << QStringList{"logo.png"} << 2 << "no output file given (-o OUTPUT)";

@@ -898,8 +898,8 @@ void TestCompile::placementForMsvc()
 
 // A program looks up every file of a folder by its name and walks the
 // table; a second, empty table links into the same program, and so does a
-// third whose folder holds a file of the same name, named "index", which
-// <string.h> declares in GNU modes.
+// third whose folder holds a file of the same name, named "site_index",
+// which compiles in GNU modes, where <string.h> declares more names.
 void TestCompile::tableFindsEveryFile_data()
 {
     QTest::addColumn<OutputFormat>("format");
@@ -967,13 +967,13 @@ void TestCompile::tableFindsEveryFile()
              qPrintable(error));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("admin")));
     writeFile(dir.filePath(QStringLiteral("admin/a.txt")), "admin's a");
-    options.table = QStringLiteral("index");
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("index") + extension),
+    options.table = QStringLiteral("site_index");
+    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("site_index") + extension),
                           options, &error),
              qPrintable(error));
 
     const QByteArray program =
-        "#include <stdio.h>\n#include \"assets.h\"\n#include \"none.h\"\n#include \"index.h\"\n\n"
+        "#include <stdio.h>\n#include \"assets.h\"\n#include \"none.h\"\n#include \"site_index.h\"\n\n"
         "struct expected { const char *name; size_t size; unsigned long long hash; };\n"
         "static const struct expected files[] = {\n" + expected + "};\n\n"
         "static unsigned long long fingerprint(const unsigned char *bytes, size_t size)\n{\n"
@@ -996,8 +996,8 @@ void TestCompile::tableFindsEveryFile()
         "        || assets_find(\"css/site.cs\") || assets_find(\".git/HEAD\") || assets_find(\"www/a.txt\"))\n"
         "        ++failures;\n"
         "    if (none_count != 0 || none_find(\"a.txt\") || none_find(\"\") || none_find(NULL))\n        ++failures;\n"
-        "    if (assets_find(NULL) || index_find(NULL) || !index_find(\"a.txt\")\n"
-        "        || order((const char *)index_find(\"a.txt\")->data, \"admin's a\") != 0\n"
+        "    if (assets_find(NULL) || site_index_find(NULL) || !site_index_find(\"a.txt\")\n"
+        "        || order((const char *)site_index_find(\"a.txt\")->data, \"admin's a\") != 0\n"
         "        || order((const char *)assets_find(\"a.txt\")->data, \"a\") != 0)\n        ++failures;\n"
         "    return failures;\n}\n";
     writeFile(dir.filePath(QStringLiteral("main") + extension), program);
@@ -1009,9 +1009,9 @@ void TestCompile::tableFindsEveryFile()
         dir.path(),
         {{driver, flags + QStringList{"-c", "assets" + extension}},
          {driver, flags + QStringList{"-c", "none" + extension}},
-         {driver, gnuFlags + QStringList{"-c", "index" + extension}},
+         {driver, gnuFlags + QStringList{"-c", "site_index" + extension}},
          {driver, flags + QStringList{"-c", "main" + extension}},
-         {driver, {"assets.o", "none.o", "index.o", "main.o", "-o", "check"}},
+         {driver, {"assets.o", "none.o", "site_index.o", "main.o", "-o", "check"}},
          {dir.filePath(QStringLiteral("check")), {}}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }

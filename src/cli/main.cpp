@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
         options.table = parser.value(tableOption);
         if (!validTableName(options.table)) {
             return usageError(QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a "
-                                             "name that compilers or <stddef.h> reserve")
+                                             "name that compilers or the C library reserve")
                                   .arg(options.table));
         }
     }

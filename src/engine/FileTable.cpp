@@ -5,6 +5,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,11 @@ const char *const kReservedNames[] = {
     "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
     "typeof_unqual", "union", "unix", "unreachable", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
     "xor", "xor_eq",
+};
+
+// Sorted byte-wise, for a binary search.
+const char *const kBuiltinNames[] = {
+#include "BuiltinNames.inc"
 };
 
 QByteArray structLine(const QByteArray &table)
@@ -50,6 +56,9 @@ bool validTableName(const QString &name)
         || (name.size() > 1 && name.at(0) == QLatin1Char('_') && name.at(1).isUpper()))
         return false;
     const QByteArray latin = name.toLatin1();
+    if (std::binary_search(std::begin(kBuiltinNames), std::end(kBuiltinNames), latin.constData(),
+                           [](const char *a, const char *b) { return std::strcmp(a, b) < 0; }))
+        return false;
     return std::none_of(std::begin(kReservedNames), std::end(kReservedNames),
                         [&](const char *reserved) { return latin == reserved; });
 }

@@ -11,8 +11,10 @@
 
 // Whether name can name a table: a C identifier (ASCII letters, digits and
 // "_", not starting with a digit) that is no keyword of C or C++, none of
-// the names <stddef.h> declares or compilers predefine (linux, unix), and
-// not reserved to the implementation ("__" anywhere, "_" and a capital first).
+// the names <stddef.h> declares or compilers predefine (linux, unix), no C
+// library function that GCC or Clang know as a built-in (index, strlen, log:
+// BuiltinNames.inc), and not reserved to the implementation ("__" anywhere,
+// "_" and a capital first).
 bool validTableName(const QString &name);
 
 // The array of a file found under a folder, in a table: the table's name,
