@@ -36,6 +36,7 @@ struct Input
     QString path;
     QString name;
     QString identifier;
+    QString canonical; // links resolved; empty for a file that does not exist
     qint64 size = 0; // as measured when planning; only where needed
 };
 
@@ -123,7 +124,8 @@ private:
         const qint64 size = file.size();
         if (object && size != input.size)
             return changedWhileRunning(input);
-        if (!m_files.write(Source, m_format->opener(input.identifier, input.path, size)))
+        if (!m_files.write(Source, m_format->opener(input.identifier,
+                                                    input.canonical.isEmpty() ? input.path : input.canonical, size)))
             return false;
 
         const bool sized = object || m_format->sizedInAdvance();
@@ -301,7 +303,8 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
                     .arg(quotedPath(path));
             }
         }
-        const QString identity = fileIdentity(path);
+        QString canonical;
+        const QString identity = fileIdentity(path, &canonical);
         if (identity == outputIdentity || identity == headerIdentity) {
             return EngineText::tr("Cannot convert %1: it is one of the files being written")
                 .arg(quotedPath(path));
@@ -317,7 +320,8 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
         const QString identifier = arrayIdentifier(name);
         const Input input{path, name,
                           file.inFolder && !options.table.isEmpty() ? tableArrayIdentifier(options.table, identifier)
-                                                                    : identifier};
+                                                                    : identifier,
+                          canonical};
         const auto clash = byIdentifier.constFind(input.identifier);
         if (clash != byIdentifier.constEnd()) {
             return EngineText::tr("Cannot convert %1 and %2: both would be named %3")

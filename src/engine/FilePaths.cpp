@@ -20,10 +20,12 @@ QString quotedPath(const QString &path)
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-QString fileIdentity(const QString &path)
+QString fileIdentity(const QString &path, QString *canonicalPath)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
+    if (canonicalPath)
+        *canonicalPath = canonical;
     const QString identity = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     return identity.toCaseFolded();

@@ -16,4 +16,6 @@ QString quotedPath(const QString &path);
 // A key that is equal for two paths exactly when they name the same file:
 // the canonical path of a file that exists, the cleaned absolute path of one
 // that does not, folded to one case where file names ignore case.
-QString fileIdentity(const QString &path);
+// canonical (when given) receives the canonical path, empty for a file that
+// does not exist.
+QString fileIdentity(const QString &path, QString *canonical = nullptr);

@@ -1,7 +1,5 @@
 #include "IncbinFormat.h"
 
-#include <QFileInfo>
-
 // The section, the symbol prefix (an underscore on Mach-O and 32-bit
 // Windows) and ELF's symbol type and size differ by target; the compiler
 // that reads the source knows which one it builds for. Each array has a
@@ -99,11 +97,9 @@ QByteArray IncbinFormat::opener(const QString &identifier, const QString &inputP
         "        \".byte 0\\n\"\n"
         "        MAROVEX_SIZE(@NAME@)\n"
         "        MAROVEX_END);\n\n");
-    const QString canonical = QFileInfo(inputPath).canonicalFilePath();
     const QByteArray incbin = size == 0
         ? QByteArray()
-        : QByteArrayLiteral("        \".incbin \\\"")
-            + cStringContent(quotedContent((canonical.isEmpty() ? inputPath : canonical).toUtf8(), false))
+        : QByteArrayLiteral("        \".incbin \\\"") + cStringContent(quotedContent(inputPath.toUtf8(), false))
             + QByteArrayLiteral("\\\", 0, ") + QByteArray::number(size) + QByteArrayLiteral("\\n\"\n");
     const QByteArray name = identifier.toUtf8();
     head.replace("@NAME@", name);

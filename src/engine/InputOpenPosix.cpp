@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// open() of a FIFO waits for a writer unless O_NONBLOCK is given; once the
-// descriptor is known to be a regular file, reads block as usual again.
+// open() of a FIFO waits for a writer unless O_NONBLOCK is given. Reads of
+// a regular file ignore the flag, so it stays.
 bool openInputFile(const QString &path, QFile *file, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -31,9 +31,6 @@ bool openInputFile(const QString &path, QFile *file, QString *reason)
         ::close(fd);
         return false;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         *reason = EngineText::tr("Cannot open %1: %2").arg(quotedPath(path), file->errorString());
         ::close(fd);

@@ -50,7 +50,8 @@ public:
     virtual bool sizedInAdvance() const { return false; }
 
     // The definition of one array up to its first byte. inputPath is the
-    // input's path as given and size its length in bytes when opened.
+    // input's canonical path (links resolved) and size its length in bytes
+    // when opened.
     virtual QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) = 0;
 
     // Formats count bytes of the current array into out and returns the end
