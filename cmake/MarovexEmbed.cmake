@@ -27,26 +27,22 @@
 # A relative OUTPUT is placed in the current build folder; relative FILES are
 # taken from the current source folder. The output is regenerated, and
 # recompiled, whenever one of the files (or marovexc itself) changes, and
-# when a file is added under a folder or removed from one: with Ninja
-# through marovexc's dependency file, which names every folder walked; with
-# other generators through a list of the folders' files made when
-# configuring (file(GLOB_RECURSE CONFIGURE_DEPENDS)) and checked at every
-# build. Setting MAROVEX_EMBED_GLOB to ON asks for the list with Ninja too. The
-# header keeps its time when its bytes stay the same, so what includes it is
-# rebuilt only when a file's size changes. incbin sources are compiled
-# without LTO, whose objects would not show the arrays to the linker.
+# when a file is added under a folder or removed from one, through a list of
+# the folders' files made when configuring (file(GLOB_RECURSE
+# CONFIGURE_DEPENDS)) and checked at every build. Any name works with Ninja
+# and with Makefiles, ( ) [ ] ; ' $ # and spaces included: the inputs reach
+# marovexc through a list file (--files-from), never through a shell, and a
+# path that a build tool would misread is named to it by a link in the build
+# folder. Only a line feed in a name is refused. The header keeps its time
+# when its bytes stay the same, so what includes it is rebuilt only when a
+# file's size changes. incbin sources are compiled without LTO, whose
+# objects would not show the arrays to the linker.
 #
 # Refused when configuring, with what to do instead: two calls whose OUTPUTs
 # would share a header, generator expressions in FILES, a call outside the
 # folder that creates <target>, an OUTPUT in a language the project has
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
-# The dependency file names absolute paths, which CMP0116 NEW takes as they
-# are. A function keeps the policies it was defined with.
-cmake_policy(PUSH)
-if(POLICY CMP0116)
-    cmake_policy(SET CMP0116 NEW)
-endif()
 function(marovex_embed target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE" "FILES")
     if(NOT TARGET ${target})
@@ -165,40 +161,76 @@ function(marovex_embed target)
         list(APPEND passed_on --table "${ARG_TABLE}")
     endif()
 
-    # Files added under a folder or removed from one: marovexc's dependency
-    # file names the folders, whose times change then. Only Ninja reads it
-    # back as it is: the Makefile generators (CMake 3.20 to 3.25 at least)
-    # add every path a dependency file ever named and never drop one, so a
-    # removed file would make every later build run marovexc again. There,
-    # the folders' files and subfolders are listed when configuring, and
-    # CONFIGURE_DEPENDS checks that list at every build.
-    set(dependencies ${files})
-    set(depfile_arguments)
-    set(depfile_option)
-    if(CMAKE_GENERATOR MATCHES "Ninja" AND NOT MAROVEX_EMBED_GLOB)
-        set(depfile "${output}.d")
-        set(depfile_arguments DEPFILE "${depfile}")
-        set(depfile_option --depfile "${depfile}")
-    else()
-        foreach(file IN LISTS files)
-            if(IS_DIRECTORY "${file}")
-                file(GLOB_RECURSE found CONFIGURE_DEPENDS FOLLOW_SYMLINKS LIST_DIRECTORIES true
-                     RELATIVE "${file}" "${file}/*")
-                list(FILTER found EXCLUDE REGEX "(^|/)\\.")
-                list(TRANSFORM found PREPEND "${file}/")
-                list(APPEND dependencies ${found})
-            endif()
-        endforeach()
+    # The inputs reach marovexc through a list file, not the command line:
+    # the build tools would hand some names to the shell unquoted ("w[1]"
+    # is a pattern to it, which can name another folder). The list is
+    # rewritten only when it changes, so that the output is not remade.
+    set(list_file "${output}.inputs")
+    set(list_content "")
+    foreach(file IN LISTS files)
+        if(file MATCHES "\n")
+            message(FATAL_ERROR "marovex_embed: cannot embed '${file}': its name holds a line feed, which "
+                                "no build tool can name; rename it")
+        endif()
+        string(APPEND list_content "${file}\n")
+    endforeach()
+    set(previous_list "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" previous_list)
     endif()
+    if(NOT previous_list STREQUAL list_content)
+        file(WRITE "${list_file}" "${list_content}")
+    endif()
+
+    # Files added under a folder or removed from one: the folders' files and
+    # subfolders are listed when configuring, and CONFIGURE_DEPENDS checks
+    # that list at every build; a folder's time changes when a file is added
+    # or removed. (A dependency file cannot carry every name: Ninja 1.11
+    # reads none holding ' " ; * ? | & < > ^ or a backquote, and CMake's
+    # Makefile generators keep every path one ever named.)
+    set(links "${output}.links")
+    file(REMOVE_RECURSE "${links}")
+    set(dependencies)
+    foreach(file IN LISTS files)
+        _marovex_embed_plain_path("${file}" "${links}" path)
+        list(APPEND dependencies "${path}")
+        if(NOT IS_DIRECTORY "${file}")
+            continue()
+        endif()
+        # The folder's own path is no pattern: "[", "*" and "?" in it stand
+        # for themselves.
+        string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${file}")
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS FOLLOW_SYMLINKS LIST_DIRECTORIES true "${pattern}/*")
+        # CMake's list splits a name at ";": a piece that does not start
+        # with the folder's path goes on the name before it. A name is taken
+        # when the next begins, as one string (a list would split it again).
+        string(LENGTH "${file}/" prefix)
+        set(entry "")
+        foreach(piece IN LISTS found ITEMS "${file}/")
+            string(FIND "${piece}" "${file}/" at)
+            if(NOT at EQUAL 0)
+                string(APPEND entry ";${piece}")
+                continue()
+            endif()
+            if(NOT "${entry}" STREQUAL "")
+                string(SUBSTRING "${entry}" ${prefix} -1 relative)
+                # Dot entries are skipped, and so are links that lead nowhere.
+                if(NOT relative MATCHES "(^|/)\\." AND EXISTS "${entry}")
+                    _marovex_embed_plain_path("${entry}" "${links}" path)
+                    list(APPEND dependencies "${path}")
+                endif()
+            endif()
+            set(entry "${piece}")
+        endforeach()
+    endforeach()
 
     file(MAKE_DIRECTORY "${output_dir}")
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
     add_custom_command(
         OUTPUT "${output}" "${header}"
-        COMMAND Marovex::marovexc --format ${format} ${machine_option} ${passed_on} ${depfile_option}
-                -o "${output}" ${files}
-        DEPENDS ${dependencies} Marovex::marovexc
-        ${depfile_arguments}
+        COMMAND Marovex::marovexc --format ${format} ${machine_option} ${passed_on}
+                -o "${output}" --files-from "${list_file}"
+        DEPENDS ${dependencies} "${list_file}" Marovex::marovexc
         COMMENT "Embedding ${shown} (${format})"
         VERBATIM)
     # incbin reads the files when the source is compiled: its object depends
@@ -218,7 +250,29 @@ function(marovex_embed target)
     target_sources(${target} PRIVATE "${output}" "${header}")
     target_include_directories(${target} PRIVATE "${output_dir}")
 endfunction()
-cmake_policy(POP)
+
+# The build tools cannot all name every path as a dependency: CMake reads
+# "\\" as a separator, Ninja's build file ends a path at "|", and Make reads
+# "(" as an archive member, ":" as a rule, "[", "*" and "?" as patterns.
+# Such a path is given to them as a symbolic link of a plain name in the build
+# folder, whose time is that of the file or folder it leads to.
+function(_marovex_embed_plain_path path links result)
+    if(path MATCHES "[][()|:*?\\#$%=;'\"&<>`]")
+        if(WIN32)
+            message(FATAL_ERROR "marovex_embed: the build tools cannot name '${path}' as a dependency: "
+                                "rename it without ( ) [ ] # $ % = ; ' &")
+        endif()
+        string(MD5 key "${path}")
+        file(MAKE_DIRECTORY "${links}")
+        file(CREATE_LINK "${path}" "${links}/${key}" RESULT failed SYMBOLIC)
+        if(failed)
+            message(FATAL_ERROR "marovex_embed: the build tools cannot name '${path}' as a dependency, "
+                                "and a link to it could not be made (${failed}): rename it")
+        endif()
+        set(path "${links}/${key}")
+    endif()
+    set(${result} "${path}" PARENT_SCOPE)
+endfunction()
 
 # The language the generated source is compiled as, by its extension as GCC
 # and CMake see it. A language the project has not enabled would leave the

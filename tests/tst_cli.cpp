@@ -119,6 +119,7 @@ private slots:
 #ifdef Q_OS_UNIX
     void otherProgramsLocksDoNotHoldARunUp();
     void abandonedStagedFilesAreRemoved();
+    void writeOnlyOutputFolderWorks();
 #endif
     void filesNamedLikeALockAreTheUsers_data();
     void filesNamedLikeALockAreTheUsers();
@@ -469,6 +470,31 @@ void TestCli::otherProgramsLocksDoNotHoldARunUp()
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
+// A folder that its owner may write into but not list (mode 0300) takes a
+// run as cp would: the lock needs no read permission. Needs root to act as
+// another user.
+void TestCli::writeOnlyOutputFolderWorks()
+{
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    if (::geteuid() != 0 || runuser.isEmpty())
+        QSKIP("needs root and runuser");
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/marovex-writeonly-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString input = shared.filePath(QStringLiteral("in.bin"));
+    writeFile(input, "bytes");
+    const QString out = shared.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkdir(out));
+    QCOMPARE(::chown(QFile::encodeName(out).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(out).constData(), 0300), 0);
+
+    QProcess process;
+    process.start(runuser, {"-u", "nobody", "--", QStringLiteral(MAROVEXC), "-o", out + QStringLiteral("/res.c"), input});
+    const Run run = finished(process);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(readFile(out + QStringLiteral("/res.h")).contains("#define _in_bin_length 5\n"));
+}
+
 // Where the new content needs a name from the start, a killed run leaves
 // it; the next run removes it, but never one that a live run holds.
 void TestCli::abandonedStagedFilesAreRemoved()
@@ -638,7 +664,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 13);
+    QCOMPARE(count, 14);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);

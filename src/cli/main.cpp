@@ -129,6 +129,11 @@ int main(int argc, char *argv[])
         QStringLiteral("machine"),
         QStringLiteral("The machine of a COFF object (--format coff): x64 (default), x86 or arm64."),
         QStringLiteral("MACHINE"));
+    const QCommandLineOption filesFromOption(
+        QStringLiteral("files-from"),
+        QStringLiteral("Also embed the files and folders named in LIST, one path per line, after those given "
+                       "as arguments: paths that no shell or build tool has to quote."),
+        QStringLiteral("LIST"));
     const QCommandLineOption tableOption(
         QStringLiteral("table"),
         QStringLiteral("Also write a lookup table NAME, a C identifier: NAME[] holds { name, data, size } "
@@ -142,6 +147,7 @@ int main(int argc, char *argv[])
     parser.addOption(alignOption);
     parser.addOption(sectionOption);
     parser.addOption(tableOption);
+    parser.addOption(filesFromOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Files to embed, in order; a folder stands for the files "
                                                 "under it."),
@@ -171,7 +177,7 @@ int main(int argc, char *argv[])
     const std::pair<const QCommandLineOption *, const char *> single[] = {
         {&outputOption, "output file"}, {&depfileOption, "dependency file"}, {&tableOption, "table"},
         {&formatOption, "format"},      {&machineOption, "machine"},         {&alignOption, "alignment"},
-        {&sectionOption, "section"}};
+        {&sectionOption, "section"},    {&filesFromOption, "file list"}};
     for (const auto &option : single) {
         if (parser.values(*option.first).size() > 1)
             return usageError(QStringLiteral("more than one %1 given").arg(QLatin1String(option.second)));
@@ -198,6 +204,30 @@ int main(int argc, char *argv[])
         if (argument.isEmpty())
             return usageError(QStringLiteral("an input file name is empty"));
         inputs << QDir::fromNativeSeparators(argument);
+    }
+    if (parser.isSet(filesFromOption)) {
+        const QString listPath = parser.value(filesFromOption);
+        QFile list(listPath);
+        if (!list.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": "
+                                << QStringLiteral("Cannot read the file list %1: %2")
+                                       .arg(quotedPath(listPath), list.errorString())
+                                << '\n';
+            return ConversionFailed;
+        }
+        QList<QByteArray> lines = list.readAll().split('\n');
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+        for (const QByteArray &line : std::as_const(lines)) {
+            if (line.isEmpty())
+                return usageError(QStringLiteral("an input file name is empty (in %1)").arg(quotedPath(listPath)));
+            if (QFile::encodeName(QFile::decodeName(line)) != line) {
+                return usageError(QStringLiteral("the file list %1 names a file whose bytes are not a valid file "
+                                                 "name in this system's encoding")
+                                      .arg(quotedPath(listPath)));
+            }
+            inputs << QDir::fromNativeSeparators(QFile::decodeName(line));
+        }
     }
     // A table may be empty: a build can name a folder that holds no files yet.
     if (inputs.isEmpty() && !parser.isSet(tableOption))
