@@ -16,10 +16,6 @@
         <translation>无法读取 %1：%2</translation>
     </message>
     <message>
-        <source>Cannot embed %1 by reference: it is not a regular file</source>
-        <translation>无法按引用嵌入 %1：它不是普通文件</translation>
-    </message>
-    <message>
         <source>Cancelled</source>
         <translation>已取消</translation>
     </message>
@@ -124,14 +120,6 @@
         <translation>无法按 %1 字节对齐数组：需要 1 到 4096 之间的 2 的幂</translation>
     </message>
     <message>
-        <source>Cannot place the arrays in the section &quot;%1&quot;: a section name holds no quote, backslash, space or control character</source>
-        <translation>无法把数组放入节“%1”：节名不能含有引号、反斜杠、空格或控制字符</translation>
-    </message>
-    <message>
-        <source>Cannot name the table &quot;%1&quot;: a C identifier that is no keyword is needed</source>
-        <translation>无法将查找表命名为“%1”：需要一个不是关键字的 C 标识符</translation>
-    </message>
-    <message>
         <source>Cannot write %1 into the folder %2, whose files are embedded: write it elsewhere, or in a folder whose name starts with &quot;.&quot;</source>
         <translation>无法将 %1 写入文件夹 %2，因为其中的文件正被嵌入：请写到别处，或写到名称以“.”开头的文件夹中</translation>
     </message>
@@ -158,6 +146,26 @@
     <message>
         <source>Cannot write the table %1 into a COFF object, which holds data only: choose a source format for the table</source>
         <translation>无法将查找表 %1 写入只含数据的 COFF 目标文件：请为查找表选择一种源代码格式</translation>
+    </message>
+    <message>
+        <source>Cannot embed the folder %1: it changed during the run; run again</source>
+        <translation>无法嵌入文件夹 %1：它在转换过程中发生了变化，请重新运行</translation>
+    </message>
+    <message>
+        <source>Cannot place the arrays in the section %1: a section name takes only ASCII letters, digits, &quot;_&quot;, &quot;.&quot; and &quot;$&quot; (or segment,section for Mach-O)</source>
+        <translation>无法把数组放入节 %1：节名只能含有 ASCII 字母、数字、“_”、“.”和“$”（Mach-O 可用 segment,section）</translation>
+    </message>
+    <message>
+        <source>Cannot place the arrays of a COFF object in the Mach-O section %1: give a section name without a comma</source>
+        <translation>无法把 COFF 目标文件的数组放入 Mach-O 节 %1：请给出不含逗号的节名</translation>
+    </message>
+    <message>
+        <source>Cannot name the table &quot;%1&quot;: a C identifier that is no keyword and no name that compilers or the C library reserve is needed</source>
+        <translation>无法将查找表命名为“%1”：需要一个不是关键字、也不是编译器或 C 库保留名称的 C 标识符</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it is not a regular file</source>
+        <translation>无法读取 %1：它不是普通文件</translation>
     </message>
 </context>
 </TS>
