@@ -1,6 +1,8 @@
 # Configures the project with no Qt chosen: Qt 5 must be taken whenever it is
-# installed, also beside Qt 6.
+# installed, also beside Qt 6. With Qt made unfindable, configuring stops
+# with the packages to install and the way to build without the window.
 #   cmake -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P qt_default.cmake
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}" -B "${WORK_DIR}/qt5" -G "${GENERATOR}"
@@ -15,5 +17,14 @@ if(NOT result EQUAL 0)
 endif()
 if(qt5_result EQUAL 0 AND NOT out MATCHES "Building with Qt 5\\.")
     message(FATAL_ERROR "Qt 5 is installed but was not taken:\n${out}")
+endif()
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}" -B "${WORK_DIR}/none" -G "${GENERATOR}"
+        -DBUILD_TESTING=OFF -DMAROVEX_GUI=ON -DCMAKE_DISABLE_FIND_PACKAGE_QT=TRUE
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+if(result EQUAL 0 OR NOT flat MATCHES "install qtbase5-dev \\(or qt6-base-dev for Qt 6\\)"
+   OR NOT flat MATCHES "-DMAROVEX_GUI=OFF" OR flat MATCHES "Qt6Config")
+    message(FATAL_ERROR "configuring without Qt did not say what to install:\n${out}")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -188,7 +188,7 @@ void TestCli::failures_data()
     QTest::newRow("missing input") << QStringList{"-o", "earlier.c", "logo.png", "gone.bin"} << 1
                                    << "Cannot open \"gone.bin\": No such file or directory";
     QTest::newRow("missing output folder") << QStringList{"-o", "nowhere/res.c", "logo.png"} << 1
-                                           << "Cannot write \"nowhere/res.c\": No such file or directory";
+                                           << "Cannot write \"nowhere/res.c\": the folder \"nowhere\" does not exist";
     QTest::newRow("output folder is a file") << QStringList{"-o", "logo.png/res.c", "my notes.txt"} << 1
                                              << "Cannot write \"logo.png/res.c\": Not a directory";
     QTest::newRow("input is the output") << QStringList{"-o", "earlier.c", "earlier.c"} << 1
@@ -240,7 +240,7 @@ void TestCli::failures_data()
     // A dependency file that cannot be written leaves the outputs alone.
     QTest::newRow("depfile in a missing folder")
         << QStringList{"-o", "earlier.c", "--depfile", "nowhere/res.d", "logo.png"} << 1
-        << "Cannot write \"nowhere/res.d\": No such file or directory";
+        << "Cannot write \"nowhere/res.d\": the folder \"nowhere\" does not exist";
     QTest::newRow("depfile cannot name the input")
         << QStringList{"-o", "earlier.c", "--depfile", "res.d", "semi;colon.bin"} << 1
         << "Cannot list \"semi;colon.bin\" in the dependency file: it holds ';', which Make and Ninja "

@@ -592,7 +592,8 @@ void TestCommands::failedStartShowsTheReason_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing output folder") << "a.bin" << "missing/res.c" << "missing";
+    // The folder, named, does not exist: nothing is created.
+    QTest::newRow("missing output folder") << "a.bin" << "missing/res.c" << "missing\" does not exist";
     QTest::newRow("input deleted after it was added") << "gone.bin" << "res.c" << "gone.bin";
 }
 

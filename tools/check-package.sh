@@ -15,6 +15,13 @@ deb=$(ls "$root"/build/marovex_*.deb)
 echo "=== lintian"
 lintian --fail-on error "$deb"
 
+echo "=== control fields"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+if [ "$recommends" != "fonts-wqy-microhei | fonts-noto-cjk" ]; then
+    echo "the package recommends \"$recommends\", not a CJK font for the captions" >&2
+    exit 1
+fi
+
 if dpkg-query -W -f='${Status}' marovex 2>/dev/null | grep -q 'install ok installed'; then
     echo "marovex is installed already; not touching it" >&2
     exit 1

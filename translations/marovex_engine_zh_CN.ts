@@ -167,5 +167,9 @@
         <source>Cannot read %1: it is not a regular file</source>
         <translation>无法读取 %1：它不是普通文件</translation>
     </message>
+    <message>
+        <source>Cannot write %1: the folder %2 does not exist</source>
+        <translation>无法写入 %1：文件夹 %2 不存在</translation>
+    </message>
 </context>
 </TS>

@@ -105,6 +105,14 @@ bool OutputSet::open()
                                  info.isDir() ? EngineText::tr("it is a folder")
                                               : EngineText::tr("it is not a regular file")));
         }
+        // Said in words, not as the system's "No such file or directory",
+        // which reads as if the output itself had to exist. The folder is
+        // never created: a mistyped path must not leave folders behind.
+        const QString folder = info.path();
+        if (!info.exists() && !QFileInfo::exists(folder)) {
+            return fail(EngineText::tr("Cannot write %1: the folder %2 does not exist")
+                            .arg(quotedPath(file->staged.path()), quotedPath(folder)));
+        }
     }
     QSet<QString> folders;
     for (const auto &file : m_files) {
