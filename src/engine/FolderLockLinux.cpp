@@ -2,6 +2,7 @@
 
 #include "EngineText.h"
 #include "FilePaths.h"
+#include "FolderLockDescriptor.h"
 
 #include <QFile>
 
@@ -19,22 +20,6 @@
 // same name can collide with it, no file is created for it, and the kernel
 // frees the name when the last descriptor closes, also when the process is
 // killed. Binding needs no permission on the folder, only its identity.
-struct FolderLock::Private
-{
-    int fd = -1;
-};
-
-FolderLock::FolderLock()
-    : d(new Private)
-{
-}
-
-FolderLock::~FolderLock()
-{
-    unlock();
-    delete d;
-}
-
 FolderLock::Attempt FolderLock::tryLock(const QString &folder)
 {
     struct stat status;
@@ -65,12 +50,4 @@ FolderLock::Attempt FolderLock::tryLock(const QString &folder)
         return Busy;
     m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(error));
     return Refused;
-}
-
-void FolderLock::unlock()
-{
-    if (d->fd < 0)
-        return;
-    ::close(d->fd);
-    d->fd = -1;
 }

@@ -2,6 +2,7 @@
 
 #include "EngineText.h"
 #include "FilePaths.h"
+#include "FolderLockDescriptor.h"
 
 #include <QFile>
 
@@ -14,22 +15,6 @@
 // Systems without Linux's abstract sockets lock the folder itself with
 // flock(), which other programs can take too, and which needs the folder to
 // be readable.
-struct FolderLock::Private
-{
-    int fd = -1;
-};
-
-FolderLock::FolderLock()
-    : d(new Private)
-{
-}
-
-FolderLock::~FolderLock()
-{
-    unlock();
-    delete d;
-}
-
 FolderLock::Attempt FolderLock::tryLock(const QString &folder)
 {
     if (d->fd < 0) {
@@ -46,12 +31,4 @@ FolderLock::Attempt FolderLock::tryLock(const QString &folder)
     m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
     unlock();
     return Refused;
-}
-
-void FolderLock::unlock()
-{
-    if (d->fd < 0)
-        return;
-    ::close(d->fd);
-    d->fd = -1;
 }

@@ -1,0 +1,26 @@
+#include "FolderLock.h"
+
+#include "FolderLockDescriptor.h"
+
+#include <unistd.h>
+
+// What the POSIX locks share: the lock is held by a descriptor, and closing
+// it lets go, also when the process ends.
+FolderLock::FolderLock()
+    : d(new Private)
+{
+}
+
+FolderLock::~FolderLock()
+{
+    unlock();
+    delete d;
+}
+
+void FolderLock::unlock()
+{
+    if (d->fd < 0)
+        return;
+    ::close(d->fd);
+    d->fd = -1;
+}

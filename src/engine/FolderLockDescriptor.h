@@ -1,0 +1,9 @@
+#pragma once
+
+#include "FolderLock.h"
+
+// The POSIX locks' state: the descriptor that holds the lock, -1 when none.
+struct FolderLock::Private
+{
+    int fd = -1;
+};
