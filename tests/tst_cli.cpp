@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -126,6 +127,9 @@ private slots:
     void longOutputNamesWorkOnEveryRun_data();
     void longOutputNamesWorkOnEveryRun();
     void killedRunsLeaveNothingBehind();
+#ifdef Q_OS_LINUX
+    void killedRunsOnFuseAreCleanedUp();
+#endif
     void headerUntouchedWhenOnlyBytesChange();
     void helpAndVersion();
     void manualPagesAgreeWithTheHelp();
@@ -600,6 +604,45 @@ void TestCli::killedRunsLeaveNothingBehind()
         }
     }
 }
+
+#ifdef Q_OS_LINUX
+// On a file system without O_TMPFILE (FUSE: bindfs) the new content has a
+// hidden name while it is written, which a killed run leaves; the next run
+// in that folder removes it.
+void TestCli::killedRunsOnFuseAreCleanedUp()
+{
+    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+    const QString fusermount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
+    if (::geteuid() != 0 || bindfs.isEmpty() || fusermount.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
+        QSKIP("needs root, bindfs and /dev/fuse");
+    QDir(m_dir->path()).mkdir(QStringLiteral("real"));
+    QDir(m_dir->path()).mkdir(QStringLiteral("fuse"));
+    const QString mounted = m_dir->filePath(QStringLiteral("fuse"));
+    if (QProcess::execute(bindfs, {m_dir->filePath(QStringLiteral("real")), mounted}) != 0)
+        QSKIP("bindfs could not mount here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(fusermount, {QStringLiteral("-u"), mounted}); });
+    writeFile(mounted + QStringLiteral("/big.bin"), randomBytes(64 * 1024 * 1024, 3));
+    const auto hidden = [&] {
+        return QDir(mounted).entryList({QStringLiteral(".marovex-*.tmp")}, QDir::Files | QDir::Hidden);
+    };
+
+    QProcess process;
+    process.setWorkingDirectory(mounted);
+    process.start(QStringLiteral(MAROVEXC), {"-o", "res.c", "big.bin"});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!hidden().isEmpty() || process.state() != QProcess::Running, 20000);
+    process.kill();
+    process.waitForFinished();
+    if (process.exitStatus() == QProcess::NormalExit)
+        QSKIP("the run finished before it could be killed");
+    QVERIFY(!hidden().isEmpty());
+
+    const Run run = marovexc(mounted, {"-o", "res.c", "../logo.png"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(hidden(), QStringList());
+    QVERIFY(readFile(mounted + QStringLiteral("/res.h")).contains("_logo_png_length"));
+}
+#endif
 
 // What includes the header is rebuilt only when the header changes: new
 // bytes of the same size change the source alone.

@@ -51,11 +51,12 @@ packages=(
 # MinGW-w64, whose 64-bit programs they run under Wine; aarch64 and i686
 # cross compilers, whose programs run under QEMU, check where arrays land on
 # other processors; man renders the manual pages. sccache checks that a
-# compiler cache never serves stale incbin objects, and Emscripten that
-# marovex_embed picks a format WebAssembly builds.
+# compiler cache never serves stale incbin objects, Emscripten that
+# marovex_embed picks a format WebAssembly builds, and bindfs (a FUSE file
+# system without O_TMPFILE) that what a killed run leaves is cleaned up.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
-               qemu-user-static sccache emscripten)
+               qemu-user-static sccache emscripten bindfs)
 
 install_missing() {
     local missing=()
