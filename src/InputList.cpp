@@ -57,7 +57,7 @@ InputList::InputList(QTreeWidget *list)
 
     m_removeAction->setObjectName(QStringLiteral("actRemoveFile"));
     m_clearAction->setObjectName(QStringLiteral("actClearList"));
-    connect(m_removeAction, &QAction::triggered, this, &InputList::removeSelectedOrCurrent);
+    connect(m_removeAction, &QAction::triggered, this, &InputList::removeSelected);
     connect(m_clearAction, &QAction::triggered, this, &InputList::clear);
     m_list->addAction(m_removeAction);
     m_list->addAction(m_clearAction);
@@ -136,22 +136,19 @@ void InputList::addFiles(const QVector<InputFile> &files, const QString &folder)
     }
     m_list->addTopLevelItems(added);
     if (!added.isEmpty()) {
+        // Current and selected: what is highlighted is what Remove takes.
         QTreeWidgetItem *last = added.last();
-        m_list->setCurrentItem(last);
+        m_list->setCurrentItem(last, 0, QItemSelectionModel::ClearAndSelect);
         m_list->scrollToItem(last);
     }
     updateHint();
 }
 
-void InputList::removeSelectedOrCurrent()
+void InputList::removeSelected()
 {
     if (m_locked)
         return;
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    if (!selected.isEmpty())
-        qDeleteAll(selected);
-    else
-        delete m_list->currentItem();
+    qDeleteAll(m_list->selectedItems());
     updateHint();
 }
 
@@ -232,7 +229,7 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            removeSelectedOrCurrent();
+            removeSelected();
             return true;
         }
     }

@@ -30,14 +30,14 @@ public:
     QStringList folders() const;
 
     // Appends the paths not yet listed, in order, and makes the last one
-    // added current and visible.
+    // added current, selected and visible.
     void addFiles(const QStringList &paths);
     // The same for files that already have names (a folder's files).
     void addFiles(const QVector<InputFile> &files);
     // The same for the files of a dropped folder, which was walked.
     void addFiles(const QVector<InputFile> &files, const QString &folder);
-    // Removes the selected entry or, with none selected, the current one.
-    void removeSelectedOrCurrent();
+    // Removes the selected entries; with none selected, nothing.
+    void removeSelected();
     // Empties the list; asks first when it holds more than a few entries.
     void clear();
 

@@ -54,10 +54,11 @@ Marovex::Marovex(QWidget *parent)
     connect(m_conversion, &BackgroundConversion::finished, this, &Marovex::conversionFinished);
     connect(m_conversion, &BackgroundConversion::replacing, this, &Marovex::conversionReplacing);
 
-    // Enter starts, from the output field too; Start shows that it is the
-    // default.
+    // Enter starts, from the output field too (keyPressEvent()); Start
+    // shows that it is the default.
     ui->btnStart->setDefault(true);
-    connect(ui->edtOutput, &QLineEdit::returnPressed, this, &Marovex::onBtnStartClicked);
+    for (QAbstractButton *button : {ui->btnAddFile, ui->btnRemoveFile, ui->btnBrowse, ui->btnStart})
+        button->installEventFilter(this);
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);
 
@@ -72,6 +73,7 @@ Marovex::Marovex(QWidget *parent)
     ui->edtOutput->setText(settings.outputPath);
     ui->cboFormat->setCurrentText(outputFormatName(settings.format));
     m_lastFolder = settings.lastFolder;
+    m_acceptedOutput = settings.outputPath;
     if (!settings.geometry.isEmpty())
         restoreGeometry(settings.geometry);
 }
@@ -94,7 +96,7 @@ void Marovex::onBtnAddFileClicked()
 
 void Marovex::onBtnRemoveFileClicked()
 {
-    m_inputs->removeSelectedOrCurrent();
+    m_inputs->removeSelected();
 }
 
 // The dialog opens on the current output, or else where the user last was.
@@ -136,17 +138,23 @@ void Marovex::onBtnStartClicked()
     }
     if (output != ui->edtOutput->text())
         ui->edtOutput->setText(output);
+    m_acceptedOutput = output;
 
     OutputFormat format = OutputFormat::Array;
     outputFormatFromName(ui->cboFormat->currentText(), &format);
     m_runFormat = outputFormatName(format);
     m_runOutput = output;
     saveSettings();
+    // Disabling the controls moves the focus; it goes back after the run.
+    m_focusBeforeRun = focusWidget();
     setRunning(true);
     m_conversion->start(m_inputs->files(), m_inputs->folders(), output, format);
     showProgress();
 }
 
+// Enter anywhere but on a button (the output field, the list, the format
+// box) starts a run. The output field lets Enter through to here, so it
+// starts once.
 void Marovex::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -154,6 +162,21 @@ void Marovex::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+// Enter on a focused button presses that button, as Space does: Browse
+// opens its dialog instead of a run overwriting the remembered output.
+bool Marovex::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Closing cancels a running conversion. The run stops at once wherever it
@@ -175,8 +198,10 @@ void Marovex::closeEvent(QCloseEvent *event)
 // closing the window keeps what was last used.
 void Marovex::saveSettings() const
 {
+    // A blank or relative path is refused at Start, so it is not kept.
     WindowSettings settings;
-    settings.outputPath = ui->edtOutput->text().trimmed();
+    const QString typed = ui->edtOutput->text().trimmed();
+    settings.outputPath = QDir::isAbsolutePath(typed) ? typed : m_acceptedOutput;
     outputFormatFromName(ui->cboFormat->currentText(), &settings.format);
     settings.lastFolder = m_lastFolder;
     settings.geometry = saveGeometry();
@@ -188,7 +213,7 @@ void Marovex::setRunning(bool running)
     // The output and the list stay as the run took them.
     for (QWidget *widget : {static_cast<QWidget *>(ui->btnStart), static_cast<QWidget *>(ui->btnAddFile),
                             static_cast<QWidget *>(ui->btnRemoveFile), static_cast<QWidget *>(ui->btnBrowse),
-                            static_cast<QWidget *>(ui->edtOutput)})
+                            static_cast<QWidget *>(ui->edtOutput), static_cast<QWidget *>(ui->cboFormat)})
         widget->setEnabled(!running);
     m_inputs->setLocked(running);
 }
@@ -231,6 +256,9 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
     delete m_progress;
     m_progress = nullptr;
     setRunning(false);
+    // Before any message box, which hands the focus back to what had it.
+    if (m_focusBeforeRun)
+        m_focusBeforeRun->setFocus();
     if (m_closing || cancelled)
         return;
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace Ui {
 class MarovexClass;
@@ -13,9 +14,10 @@ class QProgressDialog;
 
 // The one main window: the input list, the output field and the four
 // commands. The widgets hold the list and the output path. A conversion runs
-// off the window's thread; while it runs, Start, the list and the output are
-// disabled, and a progress dialog with Cancel appears when it takes long.
-// Enter starts a run.
+// off the window's thread; while it runs, Start, the list, the output and the
+// format are disabled, and a progress dialog with Cancel appears when it
+// takes long. Enter starts a run, except on a focused button, which it
+// presses.
 class Marovex : public QMainWindow
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -50,6 +53,8 @@ private:
     QString m_lastFolder; // where Add or Browse last chose a file
     QString m_runOutput; // what the current or last run writes
     QString m_runFormat; // and in which format
+    QString m_acceptedOutput; // the output last taken by Start (or remembered)
+    QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
 };

@@ -67,7 +67,11 @@ private slots:
     void deleteKeysRemoveSelectedEntry();
 
     void removeDeletesSelectedEntry();
-    void removeWithoutSelectionTakesTheCurrentEntry();
+    void removeTakesTheSelectedEntryOnly();
+    void enterOnAButtonPressesIt_data();
+    void enterOnAButtonPressesIt();
+    void enterInTheOutputFieldChecksOnce();
+    void focusReturnsAfterARun();
     void contextMenuRemovesAndClears();
     void emptyListShowsWhereFilesGo();
 
@@ -349,21 +353,99 @@ void TestCommands::removeDeletesSelectedEntry()
                                     m_dir->filePath(QStringLiteral("A.bin"))}));
 }
 
-// The entry added last is current; with nothing selected, Remove takes the
-// current entry, and on an empty list it does nothing.
-void TestCommands::removeWithoutSelectionTakesTheCurrentEntry()
+// The entry added last is current and selected, so Remove takes what is
+// highlighted; with nothing selected, Remove and Delete do nothing and
+// show nothing.
+void TestCommands::removeTakesTheSelectedEntryOnly()
 {
     addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt")});
     QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
-    m_list->clearSelection();
+    QCOMPARE(m_list->selectedItems(), QList<QTreeWidgetItem *>{m_list->topLevelItem(1)});
 
     ModalDriver driver;
     click("btnRemoveFile", driver);
     QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
+    m_list->clearSelection();
+    QVERIFY(m_list->currentItem());
     click("btnRemoveFile", driver);
-    click("btnRemoveFile", driver);
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
     QCOMPARE(driver.dialogsSeen(), 0);
-    QVERIFY(listed().isEmpty());
+}
+
+// Enter on a focused button presses that button and starts no run: Browse
+// opens its dialog, and the remembered output is not overwritten.
+void TestCommands::enterOnAButtonPressesIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("opensADialog");
+    QTest::newRow("Add") << "btnAddFile" << true;
+    QTest::newRow("Browse") << "btnBrowse" << true;
+    QTest::newRow("Remove") << "btnRemoveFile" << false;
+}
+
+void TestCommands::enterOnAButtonPressesIt()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, opensADialog);
+    addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt")});
+    const QString output = m_dir->filePath(QStringLiteral("res.c"));
+    writeFile(output, "the user's earlier output");
+    m_output->setText(output);
+
+    ModalDriver driver;
+    if (opensADialog)
+        driver.expect<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(m_window->findChild<QPushButton *>(button), key);
+        if (opensADialog) {
+            QCOMPARE(driver.dialogsSeen(), 1);
+            break;
+        }
+    }
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QCOMPARE(readFile(output), QByteArray("the user's earlier output"));
+    if (!opensADialog)
+        QCOMPARE(listed(), QStringList());
+}
+
+// Enter in the output field checks once: one message, not two.
+void TestCommands::enterInTheOutputFieldChecksOnce()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(QStringLiteral("relative.c"));
+    ModalDriver driver;
+    driver.expect<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+    QTest::keyClick(m_output, Qt::Key_Return);
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QCOMPARE(driver.dialogsSeen(), 1);
+
+    // Refused, it is not remembered either.
+    m_window->close();
+    delete m_window;
+    m_window = new Marovex;
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("edtOutput"))->text(), QString());
+}
+
+// After a run the focus is where it was before Start, not on the format box
+// whose next arrow key would change the format.
+void TestCommands::focusReturnsAfterARun()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    // Start is disabled while the run goes on, which moves the focus on.
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("btnStart"));
+    start->setFocus();
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(start));
+    QString text;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(start, Qt::Key_Return);
+    QTRY_COMPARE(text, QStringLiteral("转换成功。"));
+    QTRY_COMPARE(m_window->focusWidget(), static_cast<QWidget *>(start));
 }
 
 // The list's context menu offers Remove and Clear; clearing more than a few
@@ -668,6 +750,8 @@ void TestCommands::longRunShowsProgressAndCancels()
     ticker.start(20);
 
     startLongRun([&](QProgressDialog *dialog) {
+        // The format is the run's: it cannot change meanwhile.
+        QVERIFY(!m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->isEnabled());
         const int ticksBefore = ticks;
         const bool progressed =
             QTest::qWaitFor([&] { return dialog->value() > 0 && ticks >= ticksBefore + 10; });
