@@ -46,6 +46,7 @@ InputList::InputList(QTreeWidget *list)
     , m_list(list)
     , m_viewport(list->viewport())
     , m_hint(new QLabel(tr("拖放文件或文件夹到这里，或点击“添加”"), list->viewport()))
+    , m_addFolderAction(new QAction(tr("添加文件夹…"), list))
     , m_removeAction(new QAction(tr("移除"), list))
     , m_clearAction(new QAction(tr("清空列表"), list))
 {
@@ -59,6 +60,9 @@ InputList::InputList(QTreeWidget *list)
     m_clearAction->setObjectName(QStringLiteral("actClearList"));
     connect(m_removeAction, &QAction::triggered, this, &InputList::removeSelected);
     connect(m_clearAction, &QAction::triggered, this, &InputList::clear);
+    m_addFolderAction->setObjectName(QStringLiteral("actAddFolder"));
+    connect(m_addFolderAction, &QAction::triggered, this, &InputList::addFolderRequested);
+    m_list->addAction(m_addFolderAction);
     m_list->addAction(m_removeAction);
     m_list->addAction(m_clearAction);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -84,6 +88,30 @@ QVector<InputFile> InputList::files() const
         files.append({item->text(0), name.isEmpty() ? displayName(item->text(0)) : name});
     }
     return files;
+}
+
+void InputList::addFolders(const QStringList &paths)
+{
+    // The folders walked are kept, so that a run refuses to write into one
+    // of them, as marovexc does.
+    for (const QString &path : paths) {
+        QVector<InputFile> found;
+        QVector<WalkedFolder> walked;
+        QString reason;
+        if (!findInputFiles({path}, &found, &walked, &reason)) {
+            QMessageBox::warning(m_list->window(), QString(), reason);
+            continue;
+        }
+        QString root;
+        if (!walked.isEmpty()) {
+            root = walked.constFirst().path;
+            QStringList &folders = m_walked[root];
+            folders.clear();
+            for (const WalkedFolder &folder : std::as_const(walked))
+                folders << folder.path;
+        }
+        addFiles(found, root);
+    }
 }
 
 QStringList InputList::folders() const
@@ -170,6 +198,7 @@ void InputList::setLocked(bool locked)
 {
     m_locked = locked;
     m_removeAction->setEnabled(!locked);
+    m_addFolderAction->setEnabled(!locked);
     m_clearAction->setEnabled(!locked);
 }
 
@@ -197,26 +226,7 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
             }
             // A folder brings the files under it, named as marovexc names
             // them; one that cannot be listed brings nothing, and says why.
-            // The folders walked are kept, so that a run refuses to write
-            // into one of them, as marovexc does.
-            for (const QString &path : paths) {
-                QVector<InputFile> found;
-                QVector<WalkedFolder> walked;
-                QString reason;
-                if (!findInputFiles({path}, &found, &walked, &reason)) {
-                    QMessageBox::warning(m_list->window(), QString(), reason);
-                    continue;
-                }
-                QString root;
-                if (!walked.isEmpty()) {
-                    root = walked.constFirst().path;
-                    QStringList &folders = m_walked[root];
-                    folders.clear();
-                    for (const WalkedFolder &folder : std::as_const(walked))
-                        folders << folder.path;
-                }
-                addFiles(found, root);
-            }
+            addFolders(paths);
             drop->acceptProposedAction();
             return true;
         }

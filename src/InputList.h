@@ -36,6 +36,10 @@ public:
     void addFiles(const QVector<InputFile> &files);
     // The same for the files of a dropped folder, which was walked.
     void addFiles(const QVector<InputFile> &files, const QString &folder);
+    // Adds files and folders as a drop does: a folder brings the files
+    // under it, named by their paths inside it; one that cannot be listed
+    // brings nothing, and says why.
+    void addFolders(const QStringList &paths);
     // Removes the selected entries; with none selected, nothing.
     void removeSelected();
     // Empties the list; asks first when it holds more than a few entries.
@@ -43,6 +47,10 @@ public:
 
     // While a run goes on, the list cannot be changed.
     void setLocked(bool locked);
+
+signals:
+    // "Add folder…" was chosen in the context menu.
+    void addFolderRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +61,7 @@ private:
     QTreeWidget *m_list;
     QWidget *m_viewport;
     QLabel *m_hint;
+    QAction *m_addFolderAction;
     QAction *m_removeAction;
     QAction *m_clearAction;
     bool m_locked = false;

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
@@ -59,6 +60,31 @@ Marovex::Marovex(QWidget *parent)
     ui->btnStart->setDefault(true);
     for (QAbstractButton *button : {ui->btnAddFile, ui->btnRemoveFile, ui->btnBrowse, ui->btnStart})
         button->installEventFilter(this);
+
+    // Shortcuts beside the captions, which stay as they are; each button's
+    // tooltip names its key.
+    const auto shortcut = [this](const QKeySequence &keys, const std::function<void()> &action) {
+        auto *added = new QShortcut(keys, this);
+        connect(added, &QShortcut::activated, this, action);
+    };
+    const QKeySequence addKeys(Qt::CTRL | Qt::Key_O);
+    const QKeySequence startKeys(Qt::CTRL | Qt::Key_Return);
+    const QKeySequence outputKeys(Qt::CTRL | Qt::Key_L);
+    shortcut(addKeys, [this] {
+        if (ui->btnAddFile->isEnabled())
+            onBtnAddFileClicked();
+    });
+    shortcut(startKeys, [this] { onBtnStartClicked(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { onBtnStartClicked(); });
+    shortcut(outputKeys, [this] {
+        ui->edtOutput->setFocus(Qt::ShortcutFocusReason);
+        ui->edtOutput->selectAll();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    ui->btnAddFile->setToolTip(tr("添加文件（%1）").arg(addKeys.toString(QKeySequence::NativeText)));
+    ui->btnStart->setToolTip(tr("开始转换（%1）").arg(startKeys.toString(QKeySequence::NativeText)));
+    ui->edtOutput->setToolTip(tr("输出的 C/C++ 源文件的完整路径（%1）").arg(outputKeys.toString(QKeySequence::NativeText)));
+    connect(m_inputs, &InputList::addFolderRequested, this, &Marovex::addFolder);
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);
 
@@ -94,6 +120,17 @@ void Marovex::onBtnAddFileClicked()
     m_inputs->addFiles(paths);
 }
 
+// A folder, without drag and drop: its files join the list as a dropped
+// folder's do.
+void Marovex::addFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("添加文件夹"), m_lastFolder);
+    if (folder.isEmpty())
+        return;
+    m_lastFolder = folder;
+    m_inputs->addFolders({folder});
+}
+
 void Marovex::onBtnRemoveFileClicked()
 {
     m_inputs->removeSelected();
@@ -125,8 +162,11 @@ void Marovex::onBtnStartClicked()
         return;
     }
     // Spaces alone are no output, and a relative path would land in the
-    // program's working folder, which the user neither chose nor sees.
-    const QString output = ui->edtOutput->text().trimmed();
+    // program's working folder, which the user neither chose nor sees. "~"
+    // is the home folder, as in every shell and file dialog.
+    QString output = ui->edtOutput->text().trimmed();
+    if (output == QLatin1String("~") || output.startsWith(QLatin1String("~/")))
+        output = QDir::homePath() + output.mid(1);
     if (output.isEmpty()) {
         showMessage(QMessageBox::Information, tr("请先设置输出文件路径。"));
         return;

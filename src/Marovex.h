@@ -38,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void addFolder();
     void setRunning(bool running);
     void saveSettings() const;
     void showProgress();

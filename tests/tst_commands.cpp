@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +73,9 @@ private slots:
     void enterOnAButtonPressesIt();
     void enterInTheOutputFieldChecksOnce();
     void focusReturnsAfterARun();
+    void shortcuts();
+    void tildeIsTheHomeFolder();
+    void contextMenuAddsAFolder();
     void contextMenuRemovesAndClears();
     void emptyListShowsWhereFilesGo();
 
@@ -427,6 +431,91 @@ void TestCommands::enterInTheOutputFieldChecksOnce()
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("edtOutput"))->text(), QString());
 }
 
+// Shortcuts leave the captions as they are and are named in the tooltips:
+// Ctrl+O adds, Ctrl+L goes to the output field, Ctrl+Return starts, Ctrl+Q
+// quits.
+void TestCommands::shortcuts()
+{
+    auto *add = m_window->findChild<QPushButton *>(QStringLiteral("btnAddFile"));
+    QCOMPARE(add->text(), QStringLiteral("添加"));
+    QVERIFY2(add->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText)),
+             qPrintable(add->toolTip()));
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("btnStart"))->toolTip().contains(
+        QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
+
+    ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir->path());
+        typeFileName(dialog, QStringLiteral("a.bin"));
+    });
+    QTest::keyClick(m_list, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
+
+    // Shortcuts work in the active window, which the dialog was.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_list->setFocus();
+    QTest::keyClick(m_list, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_output));
+    QTest::keyClicks(m_output, m_dir->filePath(QStringLiteral("res.c")));
+
+    QString text;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(m_list, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(text, QStringLiteral("转换成功。"));
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_list, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+}
+
+// A typed "~/" is the home folder, as in a shell or a file dialog.
+void TestCommands::tildeIsTheHomeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_dir->path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(QStringLiteral("~/res.c"));
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
+    QCOMPARE(m_output->text(), QDir::homePath() + QStringLiteral("/res.c"));
+}
+
+// "添加文件夹…" in the list's context menu adds a folder as a drop does.
+void TestCommands::contextMenuAddsAFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("www/css")));
+    writeFile(m_dir->filePath(QStringLiteral("www/css/site.css")), "body");
+    writeFile(m_dir->filePath(QStringLiteral("www/index.html")), "home");
+    auto *action = m_list->findChild<QAction *>(QStringLiteral("actAddFolder"));
+    QVERIFY(action);
+    QVERIFY(m_list->actions().contains(action));
+    QCOMPARE(action->text(), QStringLiteral("添加文件夹…"));
+
+    {
+        // Gone before Start, so that the success box is the next driver's.
+        ModalDriver driver;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+            dialog->setDirectory(m_dir->path());
+            typeFileName(dialog, QStringLiteral("www"));
+        });
+        action->trigger();
+        QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+        QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("www/css/site.css")),
+                                        m_dir->filePath(QStringLiteral("www/index.html"))}));
+    }
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("_css_site_css[]"));
+}
+
 // After a run the focus is where it was before Start, not on the format box
 // whose next arrow key would change the format.
 void TestCommands::focusReturnsAfterARun()
@@ -456,7 +545,7 @@ void TestCommands::contextMenuRemovesAndClears()
     QStringList texts;
     for (const QAction *action : m_list->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("移除"), QStringLiteral("清空列表")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("添加文件夹…"), QStringLiteral("移除"), QStringLiteral("清空列表")}));
     auto *clear = m_list->findChild<QAction *>(QStringLiteral("actClearList"));
     QVERIFY(clear);
 
@@ -466,7 +555,7 @@ void TestCommands::contextMenuRemovesAndClears()
         writeFile(m_dir->filePath(names.last()), "f");
     }
     addThroughDialog(names);
-    m_list->actions().first()->trigger();
+    m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"))->trigger();
     QCOMPARE(listed().size(), 6);
 
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -490,7 +579,7 @@ void TestCommands::emptyListShowsWhereFilesGo()
     QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
     addThroughDialog({QStringLiteral("a.bin")});
     QVERIFY(!hint->isVisible());
-    m_list->actions().first()->trigger();
+    m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"))->trigger();
     QVERIFY(hint->isVisible());
 }
 

@@ -22,6 +22,10 @@
             <numerusform>Remove all %n files from the list?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add folder…</translation>
+    </message>
 </context>
 <context>
     <name>Marovex</name>
@@ -55,7 +59,7 @@
     </message>
     <message>
         <source>请填写输出文件的完整路径，或点击“浏览...”选择输出文件。</source>
-        <translation>Enter the output file's full path, or choose it with Browse...</translation>
+        <translation>Enter the output file&apos;s full path, or choose it with Browse...</translation>
     </message>
     <message>
         <source>正在转换…</source>
@@ -100,6 +104,22 @@
         <source>打开所在文件夹</source>
         <translation>Open the folder</translation>
     </message>
+    <message>
+        <source>添加文件（%1）</source>
+        <translation>Add files (%1)</translation>
+    </message>
+    <message>
+        <source>开始转换（%1）</source>
+        <translation>Start (%1)</translation>
+    </message>
+    <message>
+        <source>输出的 C/C++ 源文件的完整路径（%1）</source>
+        <translation>Full path of the C/C++ source to write (%1)</translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add folder</translation>
+    </message>
 </context>
 <context>
     <name>MarovexClass</name>
@@ -109,7 +129,7 @@
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;本工具由 Marovex 作者们制作，欢迎访问项目主页：&lt;a href=&quot;https://github.com/marovex/marovex&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;marovex 主页&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Made by the Marovex authors. Visit the project's home page: &lt;a href="https://github.com/marovex/marovex"&gt;&lt;span style=" text-decoration: underline; color:#0000ff;"&gt;marovex home&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Made by the Marovex authors. Visit the project&apos;s home page: &lt;a href=&quot;https://github.com/marovex/marovex&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;marovex home&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>万物</source>
