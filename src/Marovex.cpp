@@ -83,7 +83,8 @@ Marovex::Marovex(QWidget *parent)
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     ui->btnAddFile->setToolTip(tr("添加文件（%1）").arg(addKeys.toString(QKeySequence::NativeText)));
     ui->btnStart->setToolTip(tr("开始转换（%1）").arg(startKeys.toString(QKeySequence::NativeText)));
-    ui->edtOutput->setToolTip(tr("输出的 C/C++ 源文件的完整路径（%1）").arg(outputKeys.toString(QKeySequence::NativeText)));
+    ui->edtOutput->setToolTip(
+        tr("输出的 C/C++ 源文件的完整路径（%1）").arg(outputKeys.toString(QKeySequence::NativeText)));
     connect(m_inputs, &InputList::addFolderRequested, this, &Marovex::addFolder);
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);

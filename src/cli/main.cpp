@@ -64,14 +64,20 @@ int usageError(const QString &message)
     return UsageError;
 }
 
-// An argument whose bytes are not valid in the file name encoding would be
-// decoded to a different name, and another file read or overwritten.
+// Bytes that are not valid in the file name encoding would be decoded to a
+// different name, and another file read or overwritten.
+bool decodesExactly(const QByteArray &raw)
+{
+    return QFile::encodeName(QFile::decodeName(raw)) == raw;
+}
+
+// An argument whose bytes are not valid in the file name encoding.
 // Returns the first such argument with its bytes spelt out, or a null string.
 QString undecodableArgument(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
-        if (QFile::encodeName(QFile::decodeName(raw)) == raw)
+        if (decodesExactly(raw))
             continue;
         QString shown;
         for (const char byte : raw) {
@@ -221,7 +227,7 @@ int main(int argc, char *argv[])
         for (const QByteArray &line : std::as_const(lines)) {
             if (line.isEmpty())
                 return usageError(QStringLiteral("an input file name is empty (in %1)").arg(quotedPath(listPath)));
-            if (QFile::encodeName(QFile::decodeName(line)) != line) {
+            if (!decodesExactly(line)) {
                 return usageError(QStringLiteral("the file list %1 names a file whose bytes are not a valid file "
                                                  "name in this system's encoding")
                                       .arg(quotedPath(listPath)));

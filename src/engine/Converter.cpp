@@ -249,7 +249,8 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
                               "choose a source format for the table")
             .arg(options.table);
     if (!options.table.isEmpty() && !validTableName(options.table))
-        return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword and no name that compilers or the C library reserve is needed")
+        return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword and no name "
+                              "that compilers or the C library reserve is needed")
             .arg(options.table);
     plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);

@@ -20,12 +20,14 @@ const char *const kReservedNames[] = {
     "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr",
     "constinit", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else",
     "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
-    "int", "linux", "long", "max_align_t", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "nullptr_t", "offsetof",
+    "int", "linux", "long", "max_align_t", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "nullptr", "nullptr_t", "offsetof",
     "operator", "or", "or_eq", "private", "protected", "ptrdiff_t", "public", "register",
     "reinterpret_cast", "requires", "restrict", "return", "short", "signed", "size_t", "sizeof",
     "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
     "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
-    "typeof_unqual", "union", "unix", "unreachable", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
+    "typeof_unqual", "union", "unix", "unreachable", "unsigned", "using", "virtual", "void", "volatile",
+    "wchar_t", "while",
     "xor", "xor_eq",
 };
 

@@ -29,6 +29,7 @@ QByteArray IncbinFormat::prologue() const
         "cannot build; generate it with --format string or --format array for this target.\"\n"
         "#endif\n"
         "\n"
+        "@MACHO_ONLY@"
         "#define MAROVEX_STRINGIFY2(x) #x\n"
         "#define MAROVEX_STRINGIFY(x) MAROVEX_STRINGIFY2(x)\n"
         "#define MAROVEX_SYMBOL(name) \"\\\"\" MAROVEX_STRINGIFY(__USER_LABEL_PREFIX__) #name \"\\\"\"\n"
@@ -58,12 +59,9 @@ QByteArray IncbinFormat::prologue() const
     const bool own = name.isEmpty();
     // A segment,section name means Mach-O; other targets read the comma as
     // the start of the section's flags.
-    if (!own && isMachOSectionName(QString::fromLatin1(name))) {
-        text.replace("#define MAROVEX_STRINGIFY2",
-                     "#if !defined(__APPLE__)\n#error \"The section " + name
-                         + " is a Mach-O segment,section name: generate this file with a section name for this "
-                           "target.\"\n#endif\n\n#define MAROVEX_STRINGIFY2");
-    }
+    const bool machOOnly = !own && isMachOSectionName(QString::fromLatin1(name));
+    text.replace("@MACHO_ONLY@", machOOnly ? "#if !defined(__APPLE__)\n" + machOSectionRefusal(name) + "#endif\n\n"
+                                           : QByteArray());
     text.replace("@MACHO_SECTION@", own ? QByteArray(R"(".pushsection __TEXT,__const\n")")
                                         : R"(".pushsection )" + name + R"(\n")");
     text.replace("@COFF_SECTION@", own ? QByteArray(R"(".section \".rdata$" #name "\",\"dr\"\n")")

@@ -24,7 +24,7 @@ bool openInputFile(const QString &path, QFile *file, QString *reason)
         ::close(fd);
         return false;
     }
-    if (S_ISDIR(status.st_mode) || !S_ISREG(status.st_mode)) {
+    if (!S_ISREG(status.st_mode)) {
         *reason = S_ISDIR(status.st_mode)
             ? EngineText::tr("Cannot read %1: it is a folder").arg(quotedPath(path))
             : EngineText::tr("Cannot read %1: it is not a regular file").arg(quotedPath(path));

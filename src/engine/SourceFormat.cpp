@@ -57,10 +57,7 @@ QByteArray placementMacros(const ArrayPlacement &placement)
         if (isMachOSectionName(QString::fromLatin1(name))) {
             macros += "#if defined(__APPLE__)\n"
                       "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
-                      "#else\n"
-                      "#error \"The section " + name + " is a Mach-O segment,section name: generate this file "
-                      "with a section name for this target.\"\n"
-                      "#endif\n";
+                      "#else\n" + machOSectionRefusal(name) + "#endif\n";
         } else {
             macros += "#if defined(_MSC_VER) && !defined(__GNUC__)\n"
                       "#pragma section(\"" + name + "\", read)\n"
@@ -73,6 +70,12 @@ QByteArray placementMacros(const ArrayPlacement &placement)
         macros += "#define MAROVEX_SECTION\n";
     }
     return macros + "#define MAROVEX_PLACE MAROVEX_ALIGN MAROVEX_SECTION\n\n";
+}
+
+QByteArray machOSectionRefusal(const QByteArray &section)
+{
+    return "#error \"The section " + section
+        + " is a Mach-O segment,section name: generate this file with a section name for this target.\"\n";
 }
 
 bool validAlignment(int n)

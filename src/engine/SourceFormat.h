@@ -93,6 +93,10 @@ QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool place
 // MSVC, else __attribute__((section)). Empty when nothing is placed.
 QByteArray placementMacros(const ArrayPlacement &placement);
 
+// The #error line that stops a build of a placed source on a target that is
+// not Mach-O, whose section is a Mach-O segment,section name.
+QByteArray machOSectionRefusal(const QByteArray &section);
+
 // Text as it stands between double quotes: quotes and backslashes escaped,
 // control characters as three-digit octal escapes, which C compilers and
 // GNU-style assemblers read back alike. cLiteral: for a C string literal in
