@@ -8,11 +8,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,6 +29,27 @@ constexpr int kClearWithoutAsking = 5;
 // folder it came from.
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
+
+// Entries added per turn of the event loop.
+constexpr int kEntriesPerTurn = 2000;
+
+// An entry whose tooltip is worked out when it is shown: the file's size
+// read for every entry of a large folder would cost more than the walk.
+class InputItem : public QTreeWidgetItem
+{
+public:
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::ToolTipRole || column != 0)
+            return QTreeWidgetItem::data(column, role);
+        const QString path = text(0);
+        const QFileInfo info(path);
+        const QString size =
+            info.isFile() ? QLocale().formattedDataSize(info.size()) : InputList::tr("找不到该文件");
+        return InputList::tr("%1\n数组：%2\n大小：%3")
+            .arg(QDir::toNativeSeparators(path), arrayIdentifier(data(0, kNameRole).toString()), size);
+    }
+};
 
 // Local files and folders; remote URLs are not something to embed.
 QStringList droppedPaths(const QMimeData *data)
@@ -78,40 +105,23 @@ InputList::InputList(QTreeWidget *list)
     updateHint();
 }
 
+InputList::~InputList()
+{
+    if (m_walker) {
+        m_walker->wait();
+        delete m_walker;
+    }
+}
+
 QVector<InputFile> InputList::files() const
 {
     QVector<InputFile> files;
     files.reserve(m_list->topLevelItemCount());
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
-        const QString name = item->data(0, kNameRole).toString();
-        files.append({item->text(0), name.isEmpty() ? displayName(item->text(0)) : name});
+        files.append({item->text(0), item->data(0, kNameRole).toString()});
     }
     return files;
-}
-
-void InputList::addFolders(const QStringList &paths)
-{
-    // The folders walked are kept, so that a run refuses to write into one
-    // of them, as marovexc does.
-    for (const QString &path : paths) {
-        QVector<InputFile> found;
-        QVector<WalkedFolder> walked;
-        QString reason;
-        if (!findInputFiles({path}, &found, &walked, &reason)) {
-            QMessageBox::warning(m_list->window(), QString(), reason);
-            continue;
-        }
-        QString root;
-        if (!walked.isEmpty()) {
-            root = walked.constFirst().path;
-            QStringList &folders = m_walked[root];
-            folders.clear();
-            for (const WalkedFolder &folder : std::as_const(walked))
-                folders << folder.path;
-        }
-        addFiles(found, root);
-    }
 }
 
 QStringList InputList::folders() const
@@ -139,51 +149,186 @@ void InputList::addFiles(const QStringList &paths)
 
 void InputList::addFiles(const QVector<InputFile> &files)
 {
-    addFiles(files, QString());
+    enqueue({files, {}});
 }
 
-void InputList::addFiles(const QVector<InputFile> &files, const QString &folder)
+void InputList::addFolders(const QStringList &paths)
 {
-    // Appended entries count too, so a path chosen twice in one dialog is
-    // listed once; a set keeps a dropped folder of many files quick.
-    QSet<QString> listed;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        listed.insert(m_list->topLevelItem(i)->text(0));
-    QList<QTreeWidgetItem *> added;
-    for (const InputFile &file : files) {
-        if (listed.contains(file.path))
-            continue;
-        listed.insert(file.path);
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, file.path);
-        item->setData(0, kNameRole, file.name);
-        if (!folder.isEmpty())
-            item->setData(0, kFolderRole, folder);
-        item->setToolTip(0, QDir::toNativeSeparators(file.path));
-        added << item;
+    // Files alone need no walk, and are listed at once.
+    const bool anyFolder = std::any_of(paths.begin(), paths.end(),
+                                       [](const QString &path) { return QFileInfo(path).isDir(); });
+    if (anyFolder) {
+        enqueue({{}, paths});
+        return;
     }
-    m_list->addTopLevelItems(added);
-    if (!added.isEmpty()) {
+    QStringList files = paths;
+    addFiles(files);
+}
+
+bool InputList::isBusy() const
+{
+    return m_busy;
+}
+
+void InputList::select(int row)
+{
+    if (QTreeWidgetItem *item = m_list->topLevelItem(row)) {
+        m_list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        m_list->scrollToItem(item);
+    }
+}
+
+void InputList::enqueue(Addition addition)
+{
+    m_additions.append(std::move(addition));
+    addNext();
+}
+
+// Takes the additions in the order they were asked for: files join the
+// pending entries, a walk holds back what follows until it has ended.
+void InputList::addNext()
+{
+    if (m_walker)
+        return;
+    while (m_pendingAt == m_pending.size() && !m_additions.isEmpty()) {
+        Addition addition = m_additions.takeFirst();
+        if (!addition.walk.isEmpty()) {
+            walk(addition.walk);
+            return;
+        }
+        m_pending.clear();
+        m_pendingAt = 0;
+        for (InputFile &file : addition.files)
+            m_pending.append({std::move(file), QString()});
+    }
+    if (m_pendingAt < m_pending.size())
+        insertPending();
+    if (m_pendingAt < m_pending.size() || !m_additions.isEmpty()) {
+        setBusy(true);
+        QTimer::singleShot(0, this, &InputList::addNext);
+        return;
+    }
+
+    m_pending.clear();
+    m_pendingAt = 0;
+    if (m_lastAdded) {
         // Current and selected: what is highlighted is what Remove takes.
-        QTreeWidgetItem *last = added.last();
-        m_list->setCurrentItem(last, 0, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollToItem(last);
+        m_list->setCurrentItem(m_lastAdded, 0, QItemSelectionModel::ClearAndSelect);
+        m_list->scrollToItem(m_lastAdded);
+        m_lastAdded = nullptr;
     }
     updateHint();
+    setBusy(false);
+    const QStringList refusals = std::exchange(m_refusals, {});
+    for (const QString &refusal : refusals)
+        QMessageBox::warning(m_list->window(), QString(), refusal);
+}
+
+// A large tree takes long enough to list that the window would stop
+// answering; the thread writes m_walkResults only, read once it has ended.
+void InputList::walk(const QStringList &paths)
+{
+    setBusy(true);
+    m_walkResults.clear();
+    m_walker = QThread::create([this, paths] {
+        for (const QString &path : paths) {
+            WalkResult result;
+            if (!findInputFiles({path}, &result.files, &result.folders, &result.refusal))
+                result.files.clear();
+            m_walkResults.append(std::move(result));
+        }
+    });
+    connect(m_walker, &QThread::finished, this, &InputList::walked);
+    m_walker->start();
+}
+
+// The folders walked are kept, so that a run refuses to write into one of
+// them, as marovexc does.
+void InputList::walked()
+{
+    m_walker->deleteLater();
+    m_walker = nullptr;
+    m_pending.clear();
+    m_pendingAt = 0;
+    for (WalkResult &result : m_walkResults) {
+        if (!result.refusal.isEmpty()) {
+            m_refusals << result.refusal;
+            continue;
+        }
+        QString root;
+        if (!result.folders.isEmpty()) {
+            root = result.folders.constFirst().path;
+            QStringList &folders = m_walked[root];
+            folders.clear();
+            for (const WalkedFolder &folder : std::as_const(result.folders))
+                folders << folder.path;
+        }
+        for (InputFile &file : result.files)
+            m_pending.append({std::move(file), root});
+    }
+    m_walkResults.clear();
+    addNext();
+}
+
+// Up to a few thousand entries at a time, each turn of the event loop:
+// twenty thousand at once keep the window from answering for a quarter of
+// a second. Paths listed already, or earlier in the same addition, are
+// skipped.
+void InputList::insertPending()
+{
+    QList<QTreeWidgetItem *> added;
+    const int end = qMin(m_pending.size(), m_pendingAt + kEntriesPerTurn);
+    for (; m_pendingAt < end; ++m_pendingAt) {
+        const Pending &pending = m_pending.at(m_pendingAt);
+        if (m_listed.contains(pending.file.path))
+            continue;
+        m_listed.insert(pending.file.path);
+        auto *item = new InputItem;
+        item->setText(0, pending.file.path);
+        item->setData(0, kNameRole, pending.file.name);
+        if (!pending.folder.isEmpty())
+            item->setData(0, kFolderRole, pending.folder);
+        added << item;
+    }
+    if (added.isEmpty())
+        return;
+    m_list->addTopLevelItems(added);
+    m_lastAdded = added.last();
+    updateHint();
+}
+
+void InputList::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        m_viewport->setCursor(Qt::BusyCursor);
+    else
+        m_viewport->unsetCursor();
+    emit busyChanged(busy);
 }
 
 void InputList::removeSelected()
 {
-    if (m_locked)
+    if (!canChange())
         return;
-    qDeleteAll(m_list->selectedItems());
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    forget(selected);
+    qDeleteAll(selected);
     updateHint();
+}
+
+void InputList::forget(const QList<QTreeWidgetItem *> &items)
+{
+    for (const QTreeWidgetItem *item : items)
+        m_listed.remove(item->text(0));
 }
 
 void InputList::clear()
 {
     const int count = m_list->topLevelItemCount();
-    if (m_locked || count == 0)
+    if (!canChange() || count == 0)
         return;
     if (count > kClearWithoutAsking
         && QMessageBox::question(m_list->window(), QString(),
@@ -191,6 +336,7 @@ void InputList::clear()
             != QMessageBox::Yes)
         return;
     m_list->clear();
+    m_listed.clear();
     updateHint();
 }
 

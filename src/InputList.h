@@ -3,26 +3,38 @@
 #include "InputFiles.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
 class QAction;
 class QLabel;
+class QThread;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // What the input list does beyond holding the paths: adding without
 // duplicates (by dialog or drop), removing from the keyboard and from its
 // context menu, clearing, and a hint while it is empty. The list widget
 // stays the only store of the paths, and of the names of files that came
-// from a dropped folder.
+// from a dropped folder. Each entry's tooltip gives its path, the name of
+// its array and its size.
+//
+// Folders are walked off the window's thread, and a long list is added a
+// part at a time, so the window keeps answering. Additions take effect in
+// the order they were asked for; while some are still to come, isBusy()
+// holds and the entries cannot be removed.
 class InputList : public QObject
 {
     Q_OBJECT
 
 public:
     explicit InputList(QTreeWidget *list);
+    // Waits for a folder still being walked.
+    ~InputList() override;
 
     // The listed files with the names they are embedded under.
     QVector<InputFile> files() const;
@@ -30,7 +42,8 @@ public:
     QStringList folders() const;
 
     // Appends the paths not yet listed, in order, and makes the last one
-    // added current, selected and visible.
+    // added current, selected and visible; at once, unless earlier
+    // additions are still to come.
     void addFiles(const QStringList &paths);
     // The same for files that already have names (a folder's files).
     void addFiles(const QVector<InputFile> &files);
@@ -38,8 +51,13 @@ public:
     void addFiles(const QVector<InputFile> &files, const QString &folder);
     // Adds files and folders as a drop does: a folder brings the files
     // under it, named by their paths inside it; one that cannot be listed
-    // brings nothing, and says why.
+    // brings nothing, and says why. Folders are walked on a thread of their
+    // own; their files are listed soon after this returns.
     void addFolders(const QStringList &paths);
+    // Whether additions are still to come.
+    bool isBusy() const;
+    // Makes the entry at row current and selected, and shows it.
+    void select(int row);
     // Removes the selected entries; with none selected, nothing.
     void removeSelected();
     // Empties the list; asks first when it holds more than a few entries.
@@ -51,11 +69,41 @@ public:
 signals:
     // "Add folder…" was chosen in the context menu.
     void addFolderRequested();
+    // Additions began to wait for a walk, or all have been made.
+    void busyChanged(bool busy);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One addition asked for: files ready to list, or paths to walk first.
+    struct Addition
+    {
+        QVector<InputFile> files;
+        QStringList walk;
+    };
+    // What walking one dropped path found.
+    struct WalkResult
+    {
+        QVector<InputFile> files;
+        QVector<WalkedFolder> folders;
+        QString refusal;
+    };
+    // A file about to be listed, and the dropped folder it came from.
+    struct Pending
+    {
+        InputFile file;
+        QString folder;
+    };
+
+    void enqueue(Addition addition);
+    void addNext();
+    void walk(const QStringList &paths);
+    void walked();
+    void insertPending();
+    void setBusy(bool busy);
+    bool canChange() const { return !m_locked && !isBusy(); }
+    void forget(const QList<QTreeWidgetItem *> &items);
     void updateHint();
 
     QTreeWidget *m_list;
@@ -66,4 +114,13 @@ private:
     QAction *m_clearAction;
     bool m_locked = false;
     QHash<QString, QStringList> m_walked; // by dropped folder, what was walked
+    QSet<QString> m_listed; // every path listed or about to be
+    QList<Addition> m_additions; // asked for, not yet begun
+    QThread *m_walker = nullptr;
+    QVector<WalkResult> m_walkResults; // written by m_walker while it runs
+    QVector<Pending> m_pending; // to be listed, from m_pendingAt
+    int m_pendingAt = 0;
+    QTreeWidgetItem *m_lastAdded = nullptr;
+    QStringList m_refusals; // folders that could not be listed, said when done
+    bool m_busy = false;
 };

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The dialog shows "*.*" (its details hidden); the pattern "*" also matches
@@ -86,6 +88,11 @@ Marovex::Marovex(QWidget *parent)
     ui->edtOutput->setToolTip(
         tr("输出的 C/C++ 源文件的完整路径（%1）").arg(outputKeys.toString(QKeySequence::NativeText)));
     connect(m_inputs, &InputList::addFolderRequested, this, &Marovex::addFolder);
+    // Start while a dropped folder is still being listed runs once it is.
+    connect(m_inputs, &InputList::busyChanged, this, [this](bool busy) {
+        if (!busy && std::exchange(m_startWhenListed, false))
+            onBtnStartClicked();
+    });
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);
 
@@ -158,6 +165,10 @@ void Marovex::onBtnStartClicked()
 {
     if (m_conversion->isRunning())
         return;
+    if (m_inputs->isBusy()) {
+        m_startWhenListed = true;
+        return;
+    }
     if (ui->lstFile->topLevelItemCount() == 0) {
         showMessage(QMessageBox::Information, tr("请先添加一些文件。"));
         return;

@@ -58,4 +58,5 @@ private:
     QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
+    bool m_startWhenListed = false; // Start came while a folder was listed
 };

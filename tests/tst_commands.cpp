@@ -1,3 +1,4 @@
+#include "Converter.h"
 #include "FolderLock.h"
 #include "Marovex.h"
 #include "Startup.h"
@@ -47,6 +48,23 @@ void typeFileName(QFileDialog *dialog, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// Drops local paths on the list as a file manager does.
+void dropPaths(QWidget *viewport, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint where = viewport->rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
 } // namespace
 
 class TestCommands : public QObject
@@ -64,6 +82,8 @@ private slots:
     void addCancelledChangesNothing();
     void addListsFilesWithoutADot();
     void dropAddsLocalFiles();
+    void entriesShowTheirArrayNames_data();
+    void entriesShowTheirArrayNames();
     void deleteKeysRemoveSelectedEntry_data();
     void deleteKeysRemoveSelectedEntry();
 
@@ -225,7 +245,58 @@ void TestCommands::addAppendsChosenFilesInOrder()
     QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("b.txt")),
                                     m_dir->filePath(QStringLiteral("a.bin"))}));
     QCOMPARE(m_list->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(m_list->topLevelItem(0)->toolTip(0), QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("b.txt"))));
+}
+
+void TestCommands::entriesShowTheirArrayNames_data()
+{
+    QTest::addColumn<bool>("fileFirst");
+    QTest::addColumn<QStringList>("arrays");
+    QTest::newRow("file, then its folder") << true << QStringList{"_basic_frag", "_a_txt"};
+    QTest::newRow("folder, then a file in it") << false << QStringList{"_a_txt", "_shaders_basic_frag"};
+}
+
+// A file listed twice, directly and through its folder, keeps the name of
+// its first entry, as it does for marovexc given the same list; each entry's
+// tooltip shows the name before Start, with the path and the size.
+void TestCommands::entriesShowTheirArrayNames()
+{
+    QFETCH(bool, fileFirst);
+    QFETCH(QStringList, arrays);
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("assets/shaders")));
+    QVERIFY(dir.mkpath(QStringLiteral("window")));
+    QVERIFY(dir.mkpath(QStringLiteral("cli")));
+    const QString file = dir.filePath(QStringLiteral("assets/shaders/basic.frag"));
+    const QString folder = dir.filePath(QStringLiteral("assets"));
+    writeFile(file, "void main() {}");
+    writeFile(dir.filePath(QStringLiteral("assets/a.txt")), "a");
+
+    if (fileFirst)
+        addThroughDialog({QStringLiteral("assets/shaders/basic.frag")});
+    dropPaths(m_list->viewport(), {folder});
+    if (!fileFirst)
+        dropPaths(m_list->viewport(), {file});
+    QTRY_COMPARE(m_list->topLevelItemCount(), 2);
+
+    const int fileRow = fileFirst ? 0 : 1;
+    for (int row = 0; row < 2; ++row) {
+        const QString tip = m_list->topLevelItem(row)->toolTip(0);
+        QVERIFY2(tip.contains(QDir::toNativeSeparators(m_list->topLevelItem(row)->text(0))), qPrintable(tip));
+        QVERIFY2(tip.contains(arrays.at(row)), qPrintable(tip));
+        const qint64 size = row == fileRow ? 14 : 1;
+        QVERIFY2(tip.contains(QLocale().formattedDataSize(size)), qPrintable(tip));
+    }
+
+    m_output->setText(dir.filePath(QStringLiteral("window/res.c")));
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    const QByteArray header = readFile(dir.filePath(QStringLiteral("window/res.h")));
+    for (const QString &array : arrays)
+        QVERIFY2(header.contains("extern const unsigned char " + array.toUtf8() + "[];"), header.constData());
+    // marovexc converts a list of paths through this call.
+    const QStringList cliOrder = fileFirst ? QStringList{file, folder} : QStringList{folder, file};
+    QString reason;
+    QVERIFY2(convertFiles(cliOrder, dir.filePath(QStringLiteral("cli/res.c")), &reason), qPrintable(reason));
+    QCOMPARE(header, readFile(dir.filePath(QStringLiteral("cli/res.h"))));
 }
 
 void TestCommands::addSkipsExactDuplicates()
@@ -300,9 +371,15 @@ void TestCommands::dropAddsLocalFiles()
     QDragEnterEvent enter(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
+    const QString output = m_dir->filePath(QStringLiteral("res.c"));
+    m_output->setText(output);
     QDropEvent drop(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
+    // The folders are walked off the window's thread: nothing is listed
+    // until the event loop turns, and Start meanwhile runs once they are.
+    QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
 
     QStringList expected;
     for (const char *file : {"a.bin", "b.txt", "www/css/site.css", "www/index.html", "www/js/site.css", "A.bin"})
@@ -310,11 +387,9 @@ void TestCommands::dropAddsLocalFiles()
     QCOMPARE(listed(), expected);
     // The last file dropped is current, and so in view.
     QCOMPARE(m_list->currentItem(), m_list->topLevelItem(5));
+    QVERIFY(m_list->currentItem()->isSelected());
 
     // The two site.css files keep apart under their names in the folder.
-    const QString output = m_dir->filePath(QStringLiteral("res.c"));
-    m_output->setText(output);
-    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
     const QByteArray header = readFile(m_dir->filePath(QStringLiteral("res.h")));
     for (const char *line : {"// css/site.css - ", "extern const unsigned char _css_site_css[];", "// index.html - ",
                              "// js/site.css - ", "extern const unsigned char _js_site_css[];", "// A.bin - "})
@@ -508,8 +583,8 @@ void TestCommands::contextMenuAddsAFolder()
         });
         action->trigger();
         QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
-        QCOMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("www/css/site.css")),
-                                        m_dir->filePath(QStringLiteral("www/index.html"))}));
+        QTRY_COMPARE(listed(), (QStringList{m_dir->filePath(QStringLiteral("www/css/site.css")),
+                                            m_dir->filePath(QStringLiteral("www/index.html"))}));
     }
     m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
     QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Measures the window against marovexc on the same folder of small files:
+# Start to the success message in the window, the whole run for marovexc,
+# taken in turns on the same disk, with the outputs compared byte for byte.
+# Also how long the window went without answering while the folder was
+# added and while it ran (the goal is under 100 ms).
+#
+#   bench/window.sh
+#
+# Environment: BENCH_DIR    where inputs and outputs go (default: build/bench-window)
+#              BENCH_FILES  files in the folder (default 20000)
+#              BENCH_RUNS   runs of each (default 5)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+files=${BENCH_FILES:-20000}
+runs=${BENCH_RUNS:-5}
+work=${BENCH_DIR:-$root/build/bench-window}
+build="${MAROVEX_BUILD_DIR:-$root/build}"
+
+"$root/tools/dev.sh" build >/dev/null
+cmake --build "$build" --target marovex_window_bench >/dev/null
+marovexc="$build/src/cli/marovexc"
+bench="$build/src/marovex_window_bench"
+
+# count files of 2 to 6 bytes, 100 to a subfolder.
+rm -rf "$work" && mkdir -p "$work/www"
+cd "$work"
+(cd www && seq -w 0 "$((files - 1))" | awk -v OFS= '{
+    dir = "d" substr($0, 1, length($0) - 2)
+    if (dir != last) { system("mkdir -p " dir); last = dir }
+    file = dir "/f" $0 ".bin"
+    printf "%s", substr($0, 1, 2 + NR % 5) > file
+    close(file)
+}')
+
+# The window's settings go to a folder of the benchmark's own.
+export XDG_CONFIG_HOME="$work/config"
+: > window.txt
+: > cli.txt
+for _ in $(seq "$runs"); do
+    "$bench" "$work/www" "$work/window.c" 1 2>/dev/null | tee -a window.txt
+    /usr/bin/env time -f '%e' -a -o cli.txt "$marovexc" -o "$work/cli.c" "$work/www"
+done
+cmp window.c cli.c
+cmp window.h cli.h
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+window_s=$(sed -n 's/.*start to message \([0-9.]*\) s.*/\1/p' window.txt | median)
+cli_s=$(median < cli.txt)
+longest=$(grep -o 'stall [0-9]*' window.txt | awk '{ print $2 }' | sort -n | tail -n 1)
+echo
+echo "$files files, median of $runs runs: window ${window_s} s, marovexc ${cli_s} s," \
+     "ratio $(awk -v w="$window_s" -v c="$cli_s" 'BEGIN { printf "%.2f", w / c }');" \
+     "longest the window went without answering: ${longest} ms"
