@@ -23,20 +23,28 @@ void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString
     m_cancel = false;
     m_done = 0;
     m_total = 0;
+    m_filesDone = 0;
+    m_filesTotal = 0;
+    m_clash = {};
     m_converted = false;
     m_reason.clear();
     m_summary = {};
 
-    // The thread writes m_converted, m_reason and m_summary only; they are
-    // read once it has finished.
+    // The thread writes m_converted, m_reason, m_summary and m_clash only;
+    // they are read once it has finished.
     m_thread = QThread::create([this, inputs, folders, outputPath, format] {
         ConversionOptions options;
         options.format = format;
         options.summary = &m_summary;
+        options.clash = &m_clash;
         options.cancel = &m_cancel;
         options.progress = [this](qint64 done, qint64 total) {
             m_total = total;
             m_done = done;
+        };
+        options.fileDone = [this](int done, int total) {
+            m_filesTotal = total;
+            m_filesDone = done;
         };
         // Queued to the window's thread, where this object lives.
         options.replacing = [this] { emit replacing(); };

@@ -34,11 +34,17 @@ public:
     // still follows.
     bool wait(int timeoutMs = -1);
 
-    // Bytes read so far and the size of all inputs; safe while running.
+    // Bytes read so far and the size of all inputs, and the same in files;
+    // safe while running. The totals are 0 until the run has begun reading.
     qint64 bytesDone() const { return m_done.load(); }
     qint64 bytesTotal() const { return m_total.load(); }
+    int filesDone() const { return m_filesDone.load(); }
+    int filesTotal() const { return m_filesTotal.load(); }
     // What the last run wrote, once it has succeeded.
     ConversionSummary summary() const { return m_summary; }
+    // The two inputs, by position, that would have had one name, when that
+    // is why the last run failed.
+    NameClash clash() const { return m_clash; }
 
 signals:
     // The files are about to be replaced: from now on Cancel has no effect.
@@ -51,7 +57,10 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_total{0};
+    std::atomic<int> m_filesDone{0};
+    std::atomic<int> m_filesTotal{0};
     bool m_converted = false;
     QString m_reason;
     ConversionSummary m_summary;
+    NameClash m_clash;
 };

@@ -332,7 +332,7 @@ void InputList::clear()
         return;
     if (count > kClearWithoutAsking
         && QMessageBox::question(m_list->window(), QString(),
-                                 tr("要从列表中移除全部 %n 个文件吗？", nullptr, count))
+                                 tr("要从列表中移除全部 %Ln 个文件吗？", nullptr, count))
             != QMessageBox::Yes)
         return;
     m_list->clear();

@@ -200,6 +200,7 @@ void Marovex::onBtnStartClicked()
     // Disabling the controls moves the focus; it goes back after the run.
     m_focusBeforeRun = focusWidget();
     setRunning(true);
+    m_replacing = false;
     m_conversion->start(m_inputs->files(), m_inputs->folders(), output, format);
     showProgress();
 }
@@ -271,14 +272,17 @@ void Marovex::setRunning(bool running)
 }
 
 // The dialog appears only when a run lasts longer than about half a second,
-// so short runs go straight to their message.
+// so short runs go straight to their message. Until the run has measured
+// its inputs the bar shows only that it is busy.
 void Marovex::showProgress()
 {
-    m_progress = new QProgressDialog(tr("正在转换…"), tr("取消"), 0,
-                                     kProgressSteps, this);
+    m_progress = new QProgressDialog(tr("正在转换…"), tr("取消"), 0, 0, this);
     // Not modal: the window can still be moved, resized and closed, which
-    // cancels the run; its commands are disabled meanwhile.
+    // cancels the run; its commands are disabled meanwhile. A dialog that
+    // lives for a run has nothing to minimise or maximise.
     m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                               | Qt::WindowCloseButtonHint);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
     m_progress->setMinimumDuration(kProgressDelayMs);
@@ -287,9 +291,22 @@ void Marovex::showProgress()
 
     auto *timer = new QTimer(m_progress);
     connect(timer, &QTimer::timeout, m_progress, [this] {
+        const int files = m_conversion->filesTotal();
+        if (files == 0 || m_progress->wasCanceled())
+            return;
         const qint64 total = m_conversion->bytesTotal();
-        if (total > 0 && !m_progress->wasCanceled())
-            m_progress->setValue(int(m_conversion->bytesDone() * kProgressSteps / total));
+        const QLocale locale;
+        m_progress->setLabelText(m_replacing ? tr("正在替换文件…")
+                                             : tr("正在转换…") + QLatin1Char('\n')
+                                                   + tr("%1 / %2 个文件，%3 / %4")
+                                                         .arg(locale.toString(m_conversion->filesDone()),
+                                                              locale.toString(files),
+                                                              locale.formattedDataSize(m_conversion->bytesDone()),
+                                                              locale.formattedDataSize(total)));
+        m_progress->setMaximum(kProgressSteps);
+        // By bytes, so a large file moves the bar; by files when all are empty.
+        m_progress->setValue(total > 0 ? int(m_conversion->bytesDone() * kProgressSteps / total)
+                                       : m_conversion->filesDone() * kProgressSteps / files);
     });
     timer->start(kProgressIntervalMs);
 }
@@ -297,6 +314,7 @@ void Marovex::showProgress()
 // From here on Cancel would be a promise the run cannot keep.
 void Marovex::conversionReplacing()
 {
+    m_replacing = true;
     if (!m_progress)
         return;
     m_progress->setLabelText(tr("正在替换文件…"));
@@ -314,10 +332,20 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
     if (m_closing || cancelled)
         return;
 
-    if (converted)
+    if (converted) {
         showSuccess();
-    else
-        showMessage(QMessageBox::Warning, tr("转换失败。"), reason);
+        return;
+    }
+    // Two entries that would have one name: the first is shown, and the
+    // message says how to part them.
+    const NameClash clash = m_conversion->clash();
+    if (clash.first >= 0) {
+        m_inputs->select(clash.first);
+        showMessage(QMessageBox::Warning, tr("转换失败。"),
+                    reason + QLatin1String("\n\n") + tr("请重命名其中一个文件，或从列表中移除其中一项。"));
+        return;
+    }
+    showMessage(QMessageBox::Warning, tr("转换失败。"), reason);
 }
 
 // What was written, in full, and a way to the folder that holds it.
@@ -325,7 +353,7 @@ void Marovex::showSuccess()
 {
     const ConversionSummary summary = m_conversion->summary();
     const QString output = QFileInfo(m_runOutput).absoluteFilePath();
-    const QString details = tr("已嵌入 %n 个文件，共 %1。", nullptr, summary.files)
+    const QString details = tr("已嵌入 %Ln 个文件，共 %1。", nullptr, summary.files)
                                 .arg(QLocale().formattedDataSize(summary.bytes))
         + QLatin1Char('\n') + tr("源文件：%1").arg(QDir::toNativeSeparators(output))
         + QLatin1Char('\n') + tr("头文件：%1").arg(QDir::toNativeSeparators(QFileInfo(summary.header).absoluteFilePath()))
@@ -338,8 +366,12 @@ void Marovex::showSuccess()
     box.setDefaultButton(QMessageBox::Ok);
     widenForPaths(box);
     box.exec();
-    if (box.clickedButton() == openFolder)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(output).absolutePath()));
+    if (box.clickedButton() == openFolder) {
+        // Without a file manager or a launcher nothing would happen at all.
+        const QString folder = QFileInfo(output).absolutePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            showMessage(QMessageBox::Warning, tr("无法打开文件夹。"), QDir::toNativeSeparators(folder));
+    }
 }
 
 void Marovex::showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason)

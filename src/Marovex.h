@@ -58,5 +58,6 @@ private:
     QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
+    bool m_replacing = false; // the run has begun to replace its files
     bool m_startWhenListed = false; // Start came while a folder was listed
 };

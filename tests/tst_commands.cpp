@@ -114,6 +114,8 @@ private slots:
     void formatChoiceReachesTheOutput_data();
     void formatChoiceReachesTheOutput();
     void successNamesWhatWasWritten();
+    void openingTheFolderCanFail();
+    void nameClashShowsTheFirstEntry();
     void settingsSurviveARestart();
     void nonsenseSettingsAreIgnored();
     void failedStartShowsTheReason_data();
@@ -888,7 +890,14 @@ void TestCommands::startLongRun(const std::function<void(QProgressDialog *)> &wh
     QTest::mouseClick(start, Qt::LeftButton);
     QProgressDialog *dialog = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible(), 10000);
-    QCOMPARE(dialog->labelText(), QStringLiteral("正在转换…"));
+    // The files and the bytes so far, in the locale's digits; the dialog
+    // offers nothing to minimise or maximise.
+    const QStringList label = dialog->labelText().split(QLatin1Char('\n'));
+    QCOMPARE(label.value(0), QStringLiteral("正在转换…"));
+    QVERIFY2(label.value(1).startsWith(QStringLiteral("0 / 1 个文件，")), qPrintable(label.value(1)));
+    QVERIFY2(label.value(1).endsWith(QLocale().formattedDataSize(qint64(4) << 30)), qPrintable(label.value(1)));
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(dialog->windowFlags() & Qt::CustomizeWindowHint);
     // What the run took stays as it was until it ends.
     for (const char *name : {"btnStart", "btnAddFile", "btnRemoveFile", "btnBrowse", "edtOutput"})
         QVERIFY2(!m_window->findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
@@ -958,6 +967,64 @@ void TestCommands::formatChoiceReachesTheOutput()
     m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
     QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))).split('\n').first(), firstLine);
+}
+
+// Without a file manager the success box's "open folder" says so, and
+// where the folder is; counts are in the locale's digits.
+void TestCommands::openingTheFolderCanFail()
+{
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("many")));
+    for (int i = 0; i < 1000; ++i)
+        writeFile(dir.filePath(QStringLiteral("many/%1.bin").arg(i, 4, 10, QLatin1Char('0'))), "x");
+    dropPaths(m_list->viewport(), {dir.filePath(QStringLiteral("many"))});
+    QTRY_COMPARE(m_list->topLevelItemCount(), 1000);
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+
+    // The offscreen platform has no way to open a folder.
+    QString details;
+    QString failure;
+    QString where;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        details = box->informativeText();
+        box->findChild<QPushButton *>(QStringLiteral("btnOpenFolder"))->click();
+    });
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        failure = box->text();
+        where = box->informativeText();
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_COMPARE(driver.pending(), 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QVERIFY2(details.startsWith(QStringLiteral("已嵌入 %1 个文件").arg(QLocale().toString(1000))), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("1,000")), qPrintable(details));
+    QCOMPARE(failure, QStringLiteral("无法打开文件夹。"));
+    QCOMPARE(where, QDir::toNativeSeparators(m_dir->path()));
+}
+
+// Two files that would have one array name: the message says how to part
+// them, and the first of the two is current and selected.
+void TestCommands::nameClashShowsTheFirstEntry()
+{
+    QDir dir(m_dir->path());
+    for (const char *folder : {"one", "two"}) {
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+        writeFile(dir.filePath(QLatin1String(folder) + QStringLiteral("/x.txt")), folder);
+    }
+    addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("one/x.txt")});
+    addThroughDialog({QStringLiteral("b.txt"), QStringLiteral("two/x.txt")});
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    QString reason;
+    QCOMPARE(startAndReadMessage(&reason), QStringLiteral("转换失败。"));
+    QVERIFY2(reason.contains(QStringLiteral("_x_txt")), qPrintable(reason));
+    QVERIFY2(reason.endsWith(QStringLiteral("请重命名其中一个文件，或从列表中移除其中一项。")), qPrintable(reason));
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
+    QCOMPARE(m_list->selectedItems(), QList<QTreeWidgetItem *>{m_list->topLevelItem(1)});
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("res.c"))));
 }
 
 // The success box names both files in full and the format, and opens the

@@ -38,6 +38,7 @@ struct Input
     QString identifier;
     QString canonical; // links resolved; empty for a file that does not exist
     qint64 size = 0; // as measured when planning; only where needed
+    int position = 0; // in the list given
 };
 
 QByteArray headerBlock(const Input &input, qint64 length)
@@ -90,9 +91,14 @@ public:
 
         m_input.reset(new uchar[kChunkSize]);
         m_formatted.reset(new char[size_t(qMax<qint64>(1, m_format->formattedCapacity(kChunkSize)))]);
+        int converted = 0;
+        if (m_options.fileDone)
+            m_options.fileDone(0, int(inputs.size()));
         for (const Input &input : inputs) {
             if (!convert(input))
                 return false;
+            if (m_options.fileDone)
+                m_options.fileDone(++converted, int(inputs.size()));
         }
         if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->epilogue()))
             return false;
@@ -292,7 +298,8 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
     byIdentifier.reserve(files.size());
     QVector<Input> &inputs = plan->inputs;
     inputs.reserve(files.size());
-    for (const InputFile &file : files) {
+    for (int position = 0; position < files.size(); ++position) {
+        const InputFile &file = files.at(position);
         const QString &path = file.path;
         const QString &name = file.name;
         if (path.isEmpty())
@@ -322,9 +329,11 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
         const Input input{path, name,
                           file.inFolder && !options.table.isEmpty() ? tableArrayIdentifier(options.table, identifier)
                                                                     : identifier,
-                          canonical};
+                          canonical, 0, position};
         const auto clash = byIdentifier.constFind(input.identifier);
         if (clash != byIdentifier.constEnd()) {
+            if (options.clash)
+                *options.clash = {inputs.at(*clash).position, position};
             return EngineText::tr("Cannot convert %1 and %2: both would be named %3")
                 .arg(quotedPath(inputs.at(*clash).path), quotedPath(path), input.identifier);
         }
@@ -335,6 +344,9 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
     for (const Input &input : std::as_const(inputs)) {
         const auto clash = byIdentifier.constFind(lengthMacro(input.identifier));
         if (clash != byIdentifier.constEnd()) {
+            if (options.clash)
+                *options.clash = {qMin(input.position, inputs.at(*clash).position),
+                                  qMax(input.position, inputs.at(*clash).position)};
             return EngineText::tr("Cannot convert %1 and %2: the array %3 would have the name "
                                   "of the length macro of %4")
                 .arg(quotedPath(input.path), quotedPath(inputs.at(*clash).path),

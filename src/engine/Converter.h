@@ -93,6 +93,14 @@ struct ConversionSummary
     QString header;      // the header beside the output
 };
 
+// Two inputs that would have one name in the generated code, by their
+// positions in the list of files given (after folders were walked).
+struct NameClash
+{
+    int first = -1;
+    int second = -1;
+};
+
 struct ConversionOptions
 {
     OutputFormat format = OutputFormat::Array;
@@ -110,6 +118,11 @@ struct ConversionOptions
     // with the bytes read so far and the size of all inputs together.
     std::function<void(qint64 done, qint64 total)> progress;
 
+    // When set, called on the converting thread before the first file and
+    // after each, with the files converted so far and the number of files
+    // to convert (each file once).
+    std::function<void(int done, int total)> fileDone;
+
     // When set, checked between chunks, while the files are synced and while
     // waiting for another run's lock: once it is true the run stops, writes
     // nothing and returns false with the reason "Cancelled".
@@ -117,6 +130,9 @@ struct ConversionOptions
 
     // When set, filled in when the run succeeds.
     ConversionSummary *summary = nullptr;
+    // When set, filled in when the run is refused because two inputs would
+    // have one name: an array's, or an array's and another's length macro.
+    NameClash *clash = nullptr;
 
     // Where every array goes; the header does not change with either.
     // align: a power of two from 1 to 4096 that every array's address is a
