@@ -138,6 +138,23 @@ QStringList InputList::folders() const
     return folders;
 }
 
+QStringList InputList::commandInputs() const
+{
+    QStringList inputs;
+    QSet<QString> given;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        const QString root = item->data(0, kFolderRole).toString();
+        if (root.isEmpty() || m_partial.contains(root)) {
+            inputs << item->text(0);
+        } else if (!given.contains(root)) {
+            inputs << root;
+            given.insert(root);
+        }
+    }
+    return inputs;
+}
+
 void InputList::addFiles(const QStringList &paths)
 {
     QVector<InputFile> files;
@@ -258,6 +275,7 @@ void InputList::walked()
         QString root;
         if (!result.folders.isEmpty()) {
             root = result.folders.constFirst().path;
+            m_partial.remove(root);
             QStringList &folders = m_walked[root];
             folders.clear();
             for (const WalkedFolder &folder : std::as_const(result.folders))
@@ -321,8 +339,12 @@ void InputList::removeSelected()
 
 void InputList::forget(const QList<QTreeWidgetItem *> &items)
 {
-    for (const QTreeWidgetItem *item : items)
+    for (const QTreeWidgetItem *item : items) {
         m_listed.remove(item->text(0));
+        const QString root = item->data(0, kFolderRole).toString();
+        if (!root.isEmpty())
+            m_partial.insert(root);
+    }
 }
 
 void InputList::clear()
@@ -337,6 +359,7 @@ void InputList::clear()
         return;
     m_list->clear();
     m_listed.clear();
+    m_partial.clear();
     updateHint();
 }
 

@@ -40,6 +40,11 @@ public:
     QVector<InputFile> files() const;
     // Every folder walked for a dropped folder that still has files listed.
     QStringList folders() const;
+    // What to give marovexc for the same files under the same names: a
+    // dropped folder stands for its files, at the place of the first, while
+    // all of them are listed; once one of its files has been removed, each
+    // file of it left stands for itself (and is named by its file name).
+    QStringList commandInputs() const;
 
     // Appends the paths not yet listed, in order, and makes the last one
     // added current, selected and visible; at once, unless earlier
@@ -115,6 +120,7 @@ private:
     bool m_locked = false;
     QHash<QString, QStringList> m_walked; // by dropped folder, what was walked
     QSet<QString> m_listed; // every path listed or about to be
+    QSet<QString> m_partial; // dropped folders some of whose files were removed
     QList<Addition> m_additions; // asked for, not yet begun
     QThread *m_walker = nullptr;
     QVector<WalkResult> m_walkResults; // written by m_walker while it runs

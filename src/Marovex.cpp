@@ -2,11 +2,14 @@
 #include "ui_Marovex.h"
 
 #include "BackgroundConversion.h"
+#include "FocusMarker.h"
 #include "InputList.h"
 #include "WindowSettings.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +20,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpacerItem>
@@ -39,6 +43,40 @@ constexpr int kProgressIntervalMs = 100;
 constexpr int kCloseWaitMs = 1000;
 // Message boxes hold a typical path on one or two lines.
 constexpr int kMessageWidthInCharacters = 60;
+// Room left around a dialog for a window manager's frame and title bar.
+constexpr int kDialogFrameAllowance = 16;
+constexpr int kDialogTitleAllowance = 48;
+
+// A file dialog's own size (about 600 x 415) is larger than a small or
+// highly scaled screen: it is made to fit the free area of the screen the
+// window is on, and the dialog keeps itself within that area when shown.
+void fitToScreen(QDialog &dialog, const QWidget *over)
+{
+    const QWindow *window = over->window()->windowHandle();
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size() - QSize(kDialogFrameAllowance, kDialogTitleAllowance);
+    dialog.resize(dialog.sizeHint().boundedTo(room));
+}
+
+// A word as a POSIX shell reads it back: as it is when it holds nothing
+// the shell would take apart, else in single quotes. On Windows, in double
+// quotes, which no file name holds.
+QString shellWord(const QString &word)
+{
+    if (QDir::separator() == QLatin1Char('\\')) {
+        const QString native = QDir::toNativeSeparators(word);
+        return native.contains(QLatin1Char(' ')) || native.isEmpty() ? QLatin1Char('"') + native + QLatin1Char('"')
+                                                                     : native;
+    }
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+,@%-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -60,6 +98,10 @@ Marovex::Marovex(QWidget *parent)
     // Enter starts, from the output field too (keyPressEvent()); Start
     // shows that it is the default.
     ui->btnStart->setDefault(true);
+    // Which makes its frame look focused always: the focus is drawn on it,
+    // as it is on an empty list, which has no entry to mark.
+    new FocusMarker(ui->btnStart, ui->btnStart);
+    new FocusMarker(ui->lstFile->viewport(), ui->lstFile, [this] { return ui->lstFile->topLevelItemCount() == 0; });
     for (QAbstractButton *button : {ui->btnAddFile, ui->btnRemoveFile, ui->btnBrowse, ui->btnStart})
         button->installEventFilter(this);
 
@@ -100,8 +142,14 @@ Marovex::Marovex(QWidget *parent)
                                Qt::ToolTipRole);
     ui->cboFormat->setItemData(1, tr("字符串字面量：GCC、Clang 和 MSVC 2022 及以上；编译快 10 倍以上。"),
                                Qt::ToolTipRole);
-    ui->cboFormat->setItemData(2, tr("编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。"),
+    ui->cboFormat->setItemData(2, tr("编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。"
+                                     "源文件按绝对路径引用输入文件，只能在这些文件所在的机器上编译。"),
                                Qt::ToolTipRole);
+    // The closed box explains the format it shows, as the open list does.
+    const auto explainFormat = [this] {
+        ui->cboFormat->setToolTip(ui->cboFormat->currentData(Qt::ToolTipRole).toString());
+    };
+    connect(ui->cboFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this, explainFormat);
 
     const WindowSettings settings = WindowSettings::load();
     ui->edtOutput->setText(settings.outputPath);
@@ -110,6 +158,7 @@ Marovex::Marovex(QWidget *parent)
     m_acceptedOutput = settings.outputPath;
     if (!settings.geometry.isEmpty())
         restoreGeometry(settings.geometry);
+    explainFormat();
 }
 
 Marovex::~Marovex()
@@ -119,9 +168,13 @@ Marovex::~Marovex()
 
 void Marovex::onBtnAddFileClicked()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("添加万物"), m_lastFolder,
-                                                            QLatin1String(kAddFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+    QFileDialog dialog(this, tr("添加万物"), m_lastFolder, QLatin1String(kAddFilter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    fitToScreen(dialog, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList paths = dialog.selectedFiles();
     if (paths.isEmpty())
         return;
     m_lastFolder = QFileInfo(paths.first()).absolutePath();
@@ -132,9 +185,13 @@ void Marovex::onBtnAddFileClicked()
 // folder's do.
 void Marovex::addFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("添加文件夹"), m_lastFolder);
-    if (folder.isEmpty())
+    QFileDialog dialog(this, tr("添加文件夹"), m_lastFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    fitToScreen(dialog, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString folder = dialog.selectedFiles().constFirst();
     m_lastFolder = folder;
     m_inputs->addFolders({folder});
 }
@@ -151,10 +208,12 @@ void Marovex::onBtnBrowseClicked()
 {
     const QString current = ui->edtOutput->text().trimmed();
     const QString start = !current.isEmpty() && QDir::isAbsolutePath(current) ? current : m_lastFolder;
-    QString path = QFileDialog::getSaveFileName(this, tr("保存Char"), start,
-                                                QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
-    if (path.isEmpty())
+    QFileDialog dialog(this, tr("保存Char"), start, QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    fitToScreen(dialog, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    QString path = dialog.selectedFiles().constFirst();
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1String(".c");
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -196,6 +255,9 @@ void Marovex::onBtnStartClicked()
     outputFormatFromName(ui->cboFormat->currentText(), &format);
     m_runFormat = outputFormatName(format);
     m_runOutput = output;
+    m_runCommand = QStringList{QStringLiteral("marovexc"), QStringLiteral("--format"), m_runFormat,
+                               QStringLiteral("-o"), output}
+        + m_inputs->commandInputs();
     saveSettings();
     // Disabling the controls moves the focus; it goes back after the run.
     m_focusBeforeRun = focusWidget();
@@ -363,9 +425,29 @@ void Marovex::showSuccess()
     box.setInformativeText(details);
     QPushButton *openFolder = box.addButton(tr("打开所在文件夹"), QMessageBox::ActionRole);
     openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
+    QPushButton *copyInclude = box.addButton(tr("复制 #include"), QMessageBox::ActionRole);
+    copyInclude->setObjectName(QStringLiteral("btnCopyInclude"));
+    QPushButton *copyCommand = box.addButton(tr("复制命令"), QMessageBox::ActionRole);
+    copyCommand->setObjectName(QStringLiteral("btnCopyCommand"));
     box.setDefaultButton(QMessageBox::Ok);
+    // Escape and the title bar's close button close it as OK does.
+    box.setEscapeButton(QMessageBox::Ok);
     widenForPaths(box);
-    box.exec();
+    // Copying leaves the box open, so both can be taken.
+    for (;;) {
+        box.exec();
+        if (box.clickedButton() == copyInclude) {
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("#include \"%1\"").arg(QFileInfo(summary.header).fileName()));
+        } else if (box.clickedButton() == copyCommand) {
+            QStringList words;
+            for (const QString &word : std::as_const(m_runCommand))
+                words << shellWord(word);
+            QGuiApplication::clipboard()->setText(words.join(QLatin1Char(' ')));
+        } else {
+            break;
+        }
+    }
     if (box.clickedButton() == openFolder) {
         // Without a file manager or a launcher nothing would happen at all.
         const QString folder = QFileInfo(output).absolutePath();

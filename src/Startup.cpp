@@ -31,6 +31,14 @@ QString qtTranslationsFolder()
 #endif
 }
 
+void prepareHighDpi()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
+}
+
 namespace {
 
 // Loads <name>_<language> from folder and installs it; carries on without a

@@ -12,11 +12,17 @@ QString applicationName();
 // Where Qt's own translations are installed.
 QString qtTranslationsFolder();
 
+// Before the application object exists: on a scaled screen, Qt 5 scales
+// the window as Qt 6 does, and draws icons, message box icons included,
+// from pixmaps of the screen's resolution instead of enlarging small ones.
+void prepareHighDpi();
+
 // Installs the translations and the default locale for the language the
 // window speaks on a system with this locale (replacing those of an earlier
 // call). It speaks Chinese, its captions' language, on Chinese systems and
-// under the plain C/POSIX locale, and English on every other. In Chinese, Qt's Chinese and the engine's reasons in Chinese; in
-// English, the captions in English. Windows made afterwards speak it.
+// under the plain C/POSIX locale, and English on every other. In
+// Chinese, Qt's Chinese and the engine's reasons in Chinese; in English,
+// the captions in English. Windows made afterwards speak it.
 void setUpLanguage(QApplication &app, const QLocale &system);
 
 // Desktop integration, once the application object exists: the window icon

@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(applicationName());
+    prepareHighDpi();
     QApplication app(argc, argv);
     prepareApplication(app);
 

@@ -34,6 +34,8 @@ void ModalDriver::poll()
     }
 
     m_current = modal;
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        connect(dialog, &QDialog::finished, this, &ModalDriver::currentFinished, Qt::UniqueConnection);
     m_openFor.start();
     ++m_seen;
     if (m_handlers.isEmpty()) {

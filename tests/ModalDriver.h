@@ -44,6 +44,8 @@ public:
 
 private:
     void poll();
+    // A dialog shown again after it finished is a new one to handle.
+    void currentFinished() { m_current = nullptr; }
     void dismiss(QWidget *widget);
 
     QTimer m_timer;

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -115,6 +117,7 @@ private slots:
     void formatChoiceReachesTheOutput();
     void successNamesWhatWasWritten();
     void openingTheFolderCanFail();
+    void successCopiesIncludeAndCommand();
     void nameClashShowsTheFirstEntry();
     void settingsSurviveARestart();
     void nonsenseSettingsAreIgnored();
@@ -1004,6 +1007,56 @@ void TestCommands::openingTheFolderCanFail()
     QVERIFY2(details.contains(QStringLiteral("1,000")), qPrintable(details));
     QCOMPARE(failure, QStringLiteral("无法打开文件夹。"));
     QCOMPARE(where, QDir::toNativeSeparators(m_dir->path()));
+}
+
+// The success box copies the line that includes the header, and the same
+// run as a marovexc command, quoted for the shell; it stays open for both,
+// and the command gives the same files.
+void TestCommands::successCopiesIncludeAndCommand()
+{
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("www/css")));
+    writeFile(dir.filePath(QStringLiteral("www/css/site.css")), "body");
+    writeFile(dir.filePath(QStringLiteral("www/index.html")), "home");
+    writeFile(dir.filePath(QStringLiteral("it's here.txt")), "quote");
+    addThroughDialog({QStringLiteral("a.bin")});
+    dropPaths(m_list->viewport(), {dir.filePath(QStringLiteral("www")), dir.filePath(QStringLiteral("it's here.txt"))});
+    QTRY_COMPARE(m_list->topLevelItemCount(), 4);
+    m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->setCurrentText(QStringLiteral("string"));
+    m_output->setText(dir.filePath(QStringLiteral("res.cpp")));
+
+    QStringList copied;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        box->findChild<QPushButton *>(QStringLiteral("btnCopyInclude"))->click();
+    });
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("转换成功。"));
+        copied << QGuiApplication::clipboard()->text();
+        box->findChild<QPushButton *>(QStringLiteral("btnCopyCommand"))->click();
+    });
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        copied << QGuiApplication::clipboard()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_COMPARE(driver.pending(), 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QCOMPARE(copied.size(), 2);
+    QCOMPARE(copied.first(), QStringLiteral("#include \"res.h\""));
+    const QString command = copied.last();
+    QCOMPARE(command, QStringLiteral("marovexc --format string -o %1/res.cpp %1/a.bin %1/www '%1/it'\\''s here.txt'")
+                          .arg(m_dir->path()));
+
+    // The shell reads the words back as the run took them.
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.mid(9)});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{"--format", "string", "-o", dir.filePath(QStringLiteral("res.cpp")),
+                          dir.filePath(QStringLiteral("a.bin")), dir.filePath(QStringLiteral("www")),
+                          dir.filePath(QStringLiteral("it's here.txt"))}));
 }
 
 // Two files that would have one array name: the message says how to part

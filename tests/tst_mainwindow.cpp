@@ -354,10 +354,13 @@ void TestMainWindow::desktopIntegration()
 void TestMainWindow::languageFollowsTheSystem_data()
 {
     QTest::addColumn<QString>("system");
-    QTest::addColumn<QStringList>("texts"); // Add, Remove, Browse, Start, the format label
+    // Add, Remove, Browse, Start, the format label, the two groups' titles,
+    // and the captions of the Add and Browse dialogs.
+    QTest::addColumn<QStringList>("texts");
 
-    const QStringList chinese = {"添加", "移除", "浏览...", "开始转换", "格式："};
-    const QStringList english = {"Add", "Remove", "Browse...", "Start", "Format:"};
+    const QStringList chinese = {"添加", "移除", "浏览...", "开始转换", "格式：", "万物", "Char", "添加万物", "保存Char"};
+    const QStringList english = {"Add", "Remove", "Browse...", "Start", "Format:", "Files", "Output", "Add files",
+                                 "Save C source"};
     QTest::newRow("en_US") << "en_US" << english;
     QTest::newRow("de_DE") << "de_DE" << english;
     QTest::newRow("zh_CN") << "zh_CN" << chinese;
@@ -375,6 +378,9 @@ void TestMainWindow::languageFollowsTheSystem()
     for (const char *name : {"btnAddFile", "btnRemoveFile", "btnBrowse", "btnStart"})
         shown << window.findChild<QPushButton *>(QLatin1String(name))->text();
     shown << window.findChild<QLabel *>(QStringLiteral("lblFormat"))->text();
+    for (const char *name : {"groupBox", "groupBox_2"})
+        shown << window.findChild<QGroupBox *>(QLatin1String(name))->title();
+    shown << Marovex::tr("添加万物") << Marovex::tr("保存Char");
     // Qt's own buttons and the default locale speak the same language.
     const bool chinese = texts.first() == QStringLiteral("添加");
     const QLocale shownLocale;

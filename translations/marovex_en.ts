@@ -15,16 +15,28 @@
         <source>清空列表</source>
         <translation>Clear the list</translation>
     </message>
-    <message numerus="yes">
-        <source>要从列表中移除全部 %n 个文件吗？</source>
-        <translation>
-            <numerusform>Remove the %n file from the list?</numerusform>
-            <numerusform>Remove all %n files from the list?</numerusform>
-        </translation>
-    </message>
     <message>
         <source>添加文件夹…</source>
         <translation>Add folder…</translation>
+    </message>
+    <message>
+        <source>找不到该文件</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>%1
+数组：%2
+大小：%3</source>
+        <translation>%1
+Array: %2
+Size: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>要从列表中移除全部 %Ln 个文件吗？</source>
+        <translation>
+            <numerusform>Remove the %Ln file from the list?</numerusform>
+            <numerusform>Remove all %Ln files from the list?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -38,16 +50,12 @@
         <translation>String literals: GCC, Clang and MSVC 2022 or later; 10 and more times faster to compile.</translation>
     </message>
     <message>
-        <source>编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。</source>
-        <translation>The assembler reads the files when the source is compiled: GCC and Clang only (not MSVC); next to no compile time.</translation>
-    </message>
-    <message>
         <source>添加万物</source>
         <translation>Add files</translation>
     </message>
     <message>
         <source>保存Char</source>
-        <translation>Save the C source</translation>
+        <translation>Save C source</translation>
     </message>
     <message>
         <source>请先添加一些文件。</source>
@@ -76,13 +84,6 @@
     <message>
         <source>转换失败。</source>
         <translation>Conversion failed.</translation>
-    </message>
-    <message numerus="yes">
-        <source>已嵌入 %n 个文件，共 %1。</source>
-        <translation>
-            <numerusform>Embedded %n file, %1.</numerusform>
-            <numerusform>Embedded %n files, %1 in all.</numerusform>
-        </translation>
     </message>
     <message>
         <source>源文件：%1</source>
@@ -120,6 +121,37 @@
         <source>添加文件夹</source>
         <translation>Add folder</translation>
     </message>
+    <message>
+        <source>编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。源文件按绝对路径引用输入文件，只能在这些文件所在的机器上编译。</source>
+        <translation>The assembler reads the files when the source is compiled: GCC and Clang only (not MSVC); next to no compile time. The source names the files by their absolute paths, so it builds only where they are.</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 files, %3 / %4</translation>
+    </message>
+    <message>
+        <source>请重命名其中一个文件，或从列表中移除其中一项。</source>
+        <translation>Rename one of the two files, or remove one of them from the list.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已嵌入 %Ln 个文件，共 %1。</source>
+        <translation>
+            <numerusform>Embedded %Ln file, %1.</numerusform>
+            <numerusform>Embedded %Ln files, %1 in all.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>复制 #include</source>
+        <translation>Copy #include</translation>
+    </message>
+    <message>
+        <source>复制命令</source>
+        <translation>Copy command</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹。</source>
+        <translation>Cannot open the folder.</translation>
+    </message>
 </context>
 <context>
     <name>MarovexClass</name>
@@ -149,7 +181,7 @@
     </message>
     <message>
         <source>Char</source>
-        <translation>Char</translation>
+        <translation>Output</translation>
     </message>
     <message>
         <source>输出文件：</source>
