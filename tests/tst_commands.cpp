@@ -966,6 +966,10 @@ void TestCommands::formatChoiceReachesTheOutput()
     for (int i = 0; i < formats->count(); ++i)
         QVERIFY(!formats->itemData(i, Qt::ToolTipRole).toString().isEmpty());
     formats->setCurrentText(format);
+    // The closed box explains the format it shows.
+    QCOMPARE(formats->toolTip(), formats->currentData(Qt::ToolTipRole).toString());
+    if (format == QLatin1String("incbin"))
+        QVERIFY2(formats->toolTip().contains(QStringLiteral("绝对路径")), qPrintable(formats->toolTip()));
     addThroughDialog({QStringLiteral("a.bin")});
     m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
     QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
