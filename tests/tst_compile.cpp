@@ -678,7 +678,7 @@ void TestCompile::everyKeptCharacterCompiles()
         unit += "int _" + QByteArray::number(count) + identifier.toUtf8() + ";\n";
         identifier.clear();
     };
-    for (uint point = 0x80; point <= 0x10FFFF; ++point) {
+    for (char32_t point = 0x80; point <= 0x10FFFF; ++point) {
         const QString character = QString::fromUcs4(&point, 1);
         // Characters that normal form C replaces are not kept themselves.
         if ((point >= 0xD800 && point <= 0xDFFF) || character.normalized(QString::NormalizationForm_C) != character)
