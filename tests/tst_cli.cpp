@@ -111,6 +111,7 @@ private slots:
     void failures();
 #ifdef Q_OS_UNIX
     void undecodableArgumentsAreRefused();
+    void undecodableNamesOnDiskAreRefused();
     void fullDiskGivesTheSystemsReason();
     void headerOfAnotherUserLeavesBothFiles();
 #endif
@@ -330,6 +331,38 @@ void TestCli::undecodableArgumentsAreRefused()
     QCOMPARE(input.exitCode, 2);
     QVERIFY2(input.err.startsWith(QLatin1String("marovexc: the argument \"in\\xFF.bin\"")), qPrintable(input.err));
     QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+// Names that are not valid UTF-8 would be decoded to U+FFFD: a file in a
+// walked folder would be left out of a run that succeeds, and a current
+// folder so named would be taken for its sibling spelt with U+FFFD, which
+// would be read and written instead. Both are refused, the bytes escaped,
+// and nothing is written anywhere.
+void TestCli::undecodableNamesOnDiskAreRefused()
+{
+    const Run walked = marovexcFromShell(m_dir->path(), QStringLiteral(
+        "mkdir -p www/sub && printf A > www/ok.txt && printf B > \"www/sub/$(printf 'x\\377')\" "
+        "&& exec \"$M\" --table web -o t.c www"));
+    QCOMPARE(walked.exitCode, 1);
+    QCOMPARE(walked.err, QStringLiteral("marovexc: Cannot embed the folder \"www/sub\": the name \"x\\xFF\" in it "
+                                        "is not valid UTF-8\n"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("t.c"))));
+
+    const QString sibling = m_dir->filePath(QStringLiteral("bad\uFFFD"));
+    QVERIFY(QDir(m_dir->path()).mkpath(sibling));
+    writeFile(sibling + QStringLiteral("/a.bin"), "the wrong file");
+    const QMap<QString, QByteArray> before = snapshot(sibling);
+    const Run current = marovexcFromShell(m_dir->path(), QStringLiteral(
+        "d=$(printf 'bad\\377') && mkdir \"$d\" && printf right > \"$d/a.bin\" && cd \"$d\" "
+        "&& exec \"$M\" --format incbin -o o.c a.bin"));
+    QCOMPARE(current.exitCode, 1);
+    QCOMPARE(current.err, QStringLiteral("marovexc: Cannot work in the current folder \"%1/bad\\xFF\": its name "
+                                         "is not valid UTF-8; give full paths or run from another folder\n")
+                              .arg(m_dir->path()));
+    QCOMPARE(snapshot(sibling), before);
+    const QByteArray real = QFile::encodeName(m_dir->path()) + "/bad\xff";
+    QVERIFY(::access((real + "/a.bin").constData(), F_OK) == 0);
+    QVERIFY(::access((real + "/o.c").constData(), F_OK) != 0);
 }
 
 // A file size limit fails the write the way a full disk does; the message

@@ -171,5 +171,13 @@
         <source>Cannot write %1: the folder %2 does not exist</source>
         <translation>无法写入 %1：文件夹 %2 不存在</translation>
     </message>
+    <message>
+        <source>Cannot work in the current folder &quot;%1&quot;: its name is not valid UTF-8; give full paths or run from another folder</source>
+        <translation>无法在当前文件夹“%1”中工作：它的名称不是有效的 UTF-8；请使用完整路径，或在其他文件夹中运行</translation>
+    </message>
+    <message>
+        <source>Cannot embed the folder %1: the name &quot;%2&quot; in it is not valid UTF-8</source>
+        <translation>无法嵌入文件夹 %1：其中的名称“%2”不是有效的 UTF-8</translation>
+    </message>
 </context>
 </TS>

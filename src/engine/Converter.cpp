@@ -2,18 +2,21 @@
 
 #include "Depfile.h"
 #include "EngineText.h"
+#include "FileNames.h"
 #include "FilePaths.h"
 #include "FileTable.h"
 #include "InputOpen.h"
 #include "OutputSet.h"
 #include "SourceFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QVector>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -258,6 +261,19 @@ QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &f
         return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword and no name "
                               "that compilers or the C library reserve is needed")
             .arg(options.table);
+    // A relative path is made absolute (for the lock, the staged files and
+    // incbin's file names) through the current folder's decoded name; when
+    // that is not the folder's real name, it leads to another folder.
+    const auto relative = [](const QString &path) { return !path.isEmpty() && QDir::isRelativePath(path); };
+    if (relative(outputPath) || relative(options.depfilePath)
+        || std::any_of(files.begin(), files.end(), [&](const InputFile &file) { return relative(file.path); })) {
+        const QString current = undecodableCurrentFolder();
+        if (!current.isEmpty()) {
+            return EngineText::tr("Cannot work in the current folder \"%1\": its name is not valid UTF-8; "
+                                  "give full paths or run from another folder")
+                .arg(current);
+        }
+    }
     plan->header = headerPath(outputPath);
     const QString outputIdentity = fileIdentity(outputPath);
     const QString headerIdentity = fileIdentity(plan->header);

@@ -2,6 +2,7 @@
 
 #include "ContentDigest.h"
 #include "EngineText.h"
+#include "FileNames.h"
 #include "FilePaths.h"
 #include "Naming.h"
 
@@ -46,6 +47,14 @@ public:
         if (!listable) {
             m_error = EngineText::tr("Cannot read the folder %1: %2")
                           .arg(quotedPath(folder), qt_error_string(EACCES));
+            return false;
+        }
+        // Such a name would be listed as one that does not exist, and its
+        // file silently left out.
+        const QString undecodable = undecodableName(folder);
+        if (!undecodable.isEmpty()) {
+            m_error = EngineText::tr("Cannot embed the folder %1: the name \"%2\" in it is not valid UTF-8")
+                          .arg(quotedPath(folder), undecodable);
             return false;
         }
 
