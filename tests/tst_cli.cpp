@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -112,6 +113,7 @@ private slots:
 #ifdef Q_OS_UNIX
     void undecodableArgumentsAreRefused();
     void undecodableNamesOnDiskAreRefused();
+    void folderTooDeepGivesTheSystemsReason();
     void fullDiskGivesTheSystemsReason();
     void headerOfAnotherUserLeavesBothFiles();
 #endif
@@ -337,12 +339,12 @@ void TestCli::undecodableArgumentsAreRefused()
 // walked folder would be left out of a run that succeeds, and a current
 // folder so named would be taken for its sibling spelt with U+FFFD, which
 // would be read and written instead. Both are refused, the bytes escaped,
-// and nothing is written anywhere.
+// and nothing is written anywhere. The shell removes what QDir could not.
 void TestCli::undecodableNamesOnDiskAreRefused()
 {
     const Run walked = marovexcFromShell(m_dir->path(), QStringLiteral(
         "mkdir -p www/sub && printf A > www/ok.txt && printf B > \"www/sub/$(printf 'x\\377')\" "
-        "&& exec \"$M\" --table web -o t.c www"));
+        "&& \"$M\" --table web -o t.c www; status=$?; rm -rf www; exit $status"));
     QCOMPARE(walked.exitCode, 1);
     QCOMPARE(walked.err, QStringLiteral("marovexc: Cannot embed the folder \"www/sub\": the name \"x\\xFF\" in it "
                                         "is not valid UTF-8\n"));
@@ -354,15 +356,47 @@ void TestCli::undecodableNamesOnDiskAreRefused()
     const QMap<QString, QByteArray> before = snapshot(sibling);
     const Run current = marovexcFromShell(m_dir->path(), QStringLiteral(
         "d=$(printf 'bad\\377') && mkdir \"$d\" && printf right > \"$d/a.bin\" && cd \"$d\" "
-        "&& exec \"$M\" --format incbin -o o.c a.bin"));
+        "&& \"$M\" --format incbin -o o.c a.bin; status=$?; ls; cd .. && rm -rf \"$d\"; exit $status"));
     QCOMPARE(current.exitCode, 1);
     QCOMPARE(current.err, QStringLiteral("marovexc: Cannot work in the current folder \"%1/bad\\xFF\": its name "
                                          "is not valid UTF-8; give full paths or run from another folder\n")
                               .arg(m_dir->path()));
     QCOMPARE(snapshot(sibling), before);
-    const QByteArray real = QFile::encodeName(m_dir->path()) + "/bad\xff";
-    QVERIFY(::access((real + "/a.bin").constData(), F_OK) == 0);
-    QVERIFY(::access((real + "/o.c").constData(), F_OK) != 0);
+    // What the folder held just before it was removed: nothing was written.
+    QCOMPARE(current.out, QStringLiteral("a.bin\n"));
+}
+
+// A folder whose path is longer than PATH_MAX cannot be listed; the reason
+// is the system's, not a guess of "Permission denied". The tree is built and
+// removed through descriptors, one level at a time: no call could take its
+// whole path.
+void TestCli::folderTooDeepGivesTheSystemsReason()
+{
+    const QByteArray level(200, 'd');
+    std::vector<int> folders{::open(QFile::encodeName(m_dir->path()).constData(), O_DIRECTORY)};
+    const auto cleanup = qScopeGuard([&] {
+        ::unlinkat(folders.back(), "f.txt", 0);
+        for (size_t i = folders.size() - 1; i > 0; --i) {
+            ::close(folders[i]);
+            ::unlinkat(folders[i - 1], i == 1 ? "www" : level.constData(), AT_REMOVEDIR);
+        }
+        ::close(folders.front());
+    });
+    for (int depth = 0; depth <= 21; ++depth) {
+        const char *name = depth == 0 ? "www" : level.constData();
+        QCOMPARE(::mkdirat(folders.back(), name, 0755), 0);
+        folders.push_back(::openat(folders.back(), name, O_DIRECTORY));
+        QVERIFY(folders.back() >= 0);
+    }
+    const int file = ::openat(folders.back(), "f.txt", O_WRONLY | O_CREAT, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+
+    const Run run = marovexc(m_dir->path(), {QStringLiteral("-o"), QStringLiteral("o.c"), QStringLiteral("www")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QLatin1String("marovexc: Cannot read the folder \"www/dddd")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(QStringLiteral("\": %1\n").arg(qt_error_string(ENAMETOOLONG))), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("o.c"))));
 }
 
 // A file size limit fails the write the way a full disk does; the message

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// Why the folder cannot be listed, in the system's words ("Permission
+// denied", "File name too long"); empty when it can be.
+QString folderListingRefusal(const QString &folder);
+
 // Whether the system's file names come through QString intact. On POSIX
 // systems a name is bytes, and bytes that are not valid in the locale's
 // encoding (UTF-8) decode to U+FFFD: such a name cannot be opened again, or

@@ -35,6 +35,17 @@ QString escaped(const QByteArray &bytes)
 
 } // namespace
 
+// Asked of the system itself: QDir lists an unreadable folder as empty,
+// and QFileInfo cannot tell why a folder is unreadable.
+QString folderListingRefusal(const QString &folder)
+{
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return qt_error_string(errno);
+    closedir(dir);
+    return {};
+}
+
 QString undecodableName(const QString &folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(QFile::encodeName(folder).constData()), closedir);

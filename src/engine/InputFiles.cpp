@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -39,14 +38,9 @@ public:
         const QFileInfo info(folder);
         if (!m_seen.insert(info.canonicalFilePath()).second)
             return true;
-        // QDir lists an unreadable folder as empty; that must not pass as one.
-        bool listable = info.isReadable();
-#ifndef Q_OS_WIN
-        listable = listable && info.isExecutable();
-#endif
-        if (!listable) {
-            m_error = EngineText::tr("Cannot read the folder %1: %2")
-                          .arg(quotedPath(folder), qt_error_string(EACCES));
+        const QString refusal = folderListingRefusal(folder);
+        if (!refusal.isEmpty()) {
+            m_error = EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), refusal);
             return false;
         }
         // Such a name would be listed as one that does not exist, and its
