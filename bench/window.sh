@@ -18,21 +18,17 @@ runs=${BENCH_RUNS:-5}
 work=${BENCH_DIR:-$root/build/bench-window}
 build="${MAROVEX_BUILD_DIR:-$root/build}"
 
+"$root/tools/dev.sh" install time
 "$root/tools/dev.sh" build >/dev/null
 cmake --build "$build" --target marovex_window_bench >/dev/null
 marovexc="$build/src/cli/marovexc"
 bench="$build/src/marovex_window_bench"
 
-# count files of 2 to 6 bytes, 100 to a subfolder.
-rm -rf "$work" && mkdir -p "$work/www"
+# shellcheck source=bench/tree.sh
+source "$root/bench/tree.sh"
+mkdir -p "$work"
 cd "$work"
-(cd www && seq -w 0 "$((files - 1))" | awk -v OFS= '{
-    dir = "d" substr($0, 1, length($0) - 2)
-    if (dir != last) { system("mkdir -p " dir); last = dir }
-    file = dir "/f" $0 ".bin"
-    printf "%s", substr($0, 1, 2 + NR % 5) > file
-    close(file)
-}')
+make_tree www "$files"
 
 # The window's settings go to a folder of the benchmark's own.
 export XDG_CONFIG_HOME="$work/config"
