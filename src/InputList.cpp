@@ -178,8 +178,7 @@ void InputList::addFolders(const QStringList &paths)
         enqueue({{}, paths});
         return;
     }
-    QStringList files = paths;
-    addFiles(files);
+    addFiles(paths);
 }
 
 bool InputList::isBusy() const
@@ -235,10 +234,14 @@ void InputList::addNext()
         m_lastAdded = nullptr;
     }
     updateHint();
-    setBusy(false);
+    // Said before a Start that waited for the list goes ahead.
     const QStringList refusals = std::exchange(m_refusals, {});
     for (const QString &refusal : refusals)
         QMessageBox::warning(m_list->window(), QString(), refusal);
+    // More may have been asked for while a message was open.
+    if (m_walker || !m_additions.isEmpty() || m_pendingAt < m_pending.size())
+        return;
+    setBusy(false);
 }
 
 // A large tree takes long enough to list that the window would stop

@@ -52,8 +52,6 @@ public:
     void addFiles(const QStringList &paths);
     // The same for files that already have names (a folder's files).
     void addFiles(const QVector<InputFile> &files);
-    // The same for the files of a dropped folder, which was walked.
-    void addFiles(const QVector<InputFile> &files, const QString &folder);
     // Adds files and folders as a drop does: a folder brings the files
     // under it, named by their paths inside it; one that cannot be listed
     // brings nothing, and says why. Folders are walked on a thread of their

@@ -27,6 +27,11 @@
 #include <QUrl>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Stands in for the desktop's file manager.
@@ -84,6 +89,9 @@ private slots:
     void addCancelledChangesNothing();
     void addListsFilesWithoutADot();
     void dropAddsLocalFiles();
+#ifdef Q_OS_UNIX
+    void droppedFolderThatCannotBeListedIsSaidFirst();
+#endif
     void entriesShowTheirArrayNames_data();
     void entriesShowTheirArrayNames();
     void deleteKeysRemoveSelectedEntry_data();
@@ -251,6 +259,42 @@ void TestCommands::addAppendsChosenFilesInOrder()
                                     m_dir->filePath(QStringLiteral("a.bin"))}));
     QCOMPARE(m_list->topLevelItem(0)->childCount(), 0);
 }
+
+#ifdef Q_OS_UNIX
+// A dropped folder that cannot be listed (a name in it is not valid UTF-8)
+// brings nothing and says why; a Start that waited for the walk goes ahead
+// after the message, with what could be listed.
+void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
+{
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("www")));
+    const QByteArray undecodable = QFile::encodeName(dir.filePath(QStringLiteral("www"))) + "/x\xff";
+    const int file = ::open(undecodable.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+    const auto cleanup = qScopeGuard([&] { ::unlink(undecodable.constData()); });
+    m_output->setText(dir.filePath(QStringLiteral("res.c")));
+
+    QString refusal;
+    ModalDriver driver;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        refusal = box->text();
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        box->button(QMessageBox::Ok)->click();
+    });
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("转换成功。"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    dropPaths(m_list->viewport(), {dir.filePath(QStringLiteral("www")), dir.filePath(QStringLiteral("a.bin"))});
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_COMPARE(driver.pending(), 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QVERIFY2(refusal.endsWith(QStringLiteral("the name \"x\\xFF\" in it is not valid UTF-8")), qPrintable(refusal));
+    QCOMPARE(listed(), QStringList{dir.filePath(QStringLiteral("a.bin"))});
+}
+#endif
 
 void TestCommands::entriesShowTheirArrayNames_data()
 {
