@@ -1,8 +1,11 @@
 #include "ContentDigest.h"
 #include "Converter.h"
+#include "Normalization.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +74,7 @@ private slots:
     void headerPathRule();
     void inputNames_data();
     void inputNames();
+    void normalFormCPassesUnicodesTest();
 
     void generatedFiles_data();
     void generatedFiles();
@@ -160,6 +164,55 @@ void TestConverter::inputNames_data()
     QTest::newRow("arabic-indic digits") << "/i/٣.bin" << "٣.bin" << "_٣_bin";
     QTest::newRow("letter beyond the first plane") << "/i/𠀀.txt" << "𠀀.txt" << "_𠀀_txt";
     QTest::newRow("symbols and emoji") << "/i/a°€😀b" << "a°€😀b" << "_a___b";
+}
+
+// Identifiers are made from names in normal form C by the engine's own
+// tables (Unicode 14.0). Unicode's conformance test (Debian's unicode-data)
+// checks them, on every line whose characters Unicode 14.0 has assigned:
+// c2 == NFC(c1) == NFC(c2) == NFC(c3), and c4 == NFC(c4) == NFC(c5).
+void TestConverter::normalFormCPassesUnicodesTest()
+{
+    const QString data = QStringLiteral("/usr/share/unicode");
+    QFile ages(data + QStringLiteral("/DerivedAge.txt"));
+    QVERIFY2(ages.open(QIODevice::ReadOnly), "install unicode-data (tools/dev.sh does)");
+    std::vector<bool> assigned(0x110000, false);
+    const QRegularExpression range(QStringLiteral("^([0-9A-F]+)(?:\\.\\.([0-9A-F]+))?\\s*;\\s*(\\d+)\\.(\\d+)"));
+    while (!ages.atEnd()) {
+        const QRegularExpressionMatch match = range.match(QString::fromLatin1(ages.readLine()));
+        if (!match.hasMatch() || match.captured(3).toInt() * 100 + match.captured(4).toInt() > 1400)
+            continue;
+        const uint last = (match.captured(2).isEmpty() ? match.captured(1) : match.captured(2)).toUInt(nullptr, 16);
+        for (uint c = match.captured(1).toUInt(nullptr, 16); c <= last; ++c)
+            assigned[c] = true;
+    }
+
+    QProcess bzcat;
+    bzcat.start(QStringLiteral("bzcat"), {data + QStringLiteral("/NormalizationTest.txt.bz2")});
+    QVERIFY2(bzcat.waitForFinished(60000) && bzcat.exitCode() == 0, "needs bzcat (bzip2) and unicode-data");
+    int checked = 0;
+    for (const QByteArray &line : bzcat.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> columns = line.left(line.indexOf('#')).split(';');
+        if (columns.size() < 5 || line.startsWith('@'))
+            continue;
+        std::vector<std::u32string> c;
+        bool known = true;
+        for (int i = 0; i < 5; ++i) {
+            std::u32string text;
+            for (const QByteArray &point : columns.at(i).simplified().split(' ')) {
+                const uint value = point.toUInt(nullptr, 16);
+                known = known && assigned[value];
+                text.push_back(char32_t(value));
+            }
+            c.push_back(text);
+        }
+        if (!known)
+            continue;
+        ++checked;
+        QVERIFY2(normalizedC(c[0]) == c[1] && normalizedC(c[1]) == c[1] && normalizedC(c[2]) == c[1]
+                     && normalizedC(c[3]) == c[3] && normalizedC(c[4]) == c[3],
+                 line.constData());
+    }
+    QVERIFY2(checked > 18000, qPrintable(QString::number(checked)));
 }
 
 void TestConverter::inputNames()

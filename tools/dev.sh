@@ -56,7 +56,7 @@ packages=(
 # system without O_TMPFILE) that what a killed run leaves is cleaned up.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
-               qemu-user-static sccache emscripten bindfs)
+               qemu-user-static sccache emscripten bindfs unicode-data bzip2)
 
 install_missing() {
     local missing=()

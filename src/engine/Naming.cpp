@@ -1,5 +1,7 @@
 #include "Naming.h"
 
+#include "Normalization.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -49,31 +51,32 @@ QString displayName(const QString &inputPath)
 
 QString arrayIdentifier(const QString &displayName)
 {
+    // UTF-16 to code points by hand: a lone surrogate stays itself (and
+    // becomes "_" below) instead of turning into U+FFFD.
+    std::u32string points;
+    points.reserve(size_t(displayName.size()));
+    for (int i = 0; i < displayName.size(); ++i) {
+        const QChar c = displayName.at(i);
+        if (c.isHighSurrogate() && i + 1 < displayName.size() && displayName.at(i + 1).isLowSurrogate()) {
+            points.push_back(QChar::surrogateToUcs4(c, displayName.at(i + 1)));
+            ++i;
+        } else {
+            points.push_back(c.unicode());
+        }
+    }
     // GCC warns about identifiers that are not in normal form C, which is
     // how file names decomposed by the file system (macOS) would arrive.
-    const QString name = displayName.normalized(QString::NormalizationForm_C);
+    const std::u32string name = normalizedC(std::move(points));
     QString identifier;
-    identifier.reserve(name.size() + 1);
+    identifier.reserve(int(name.size()) + 1);
     identifier += QLatin1Char('_');
-    for (int i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() < 0x80) {
-            identifier += isAsciiIdentifierCharacter(c.unicode()) ? c : QLatin1Char('_');
-            continue;
-        }
-        // A character beyond the first plane is a surrogate pair; a lone
-        // surrogate is of category Other_Surrogate and becomes "_".
-        int width = 1;
-        uint codePoint = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(c, name.at(i + 1));
-            width = 2;
-        }
-        if (isExtendedIdentifierCharacter(codePoint))
-            identifier += name.mid(i, width);
+    for (const char32_t point : name) {
+        if (point < 0x80)
+            identifier += isAsciiIdentifierCharacter(point) ? QChar(ushort(point)) : QLatin1Char('_');
+        else if (isExtendedIdentifierCharacter(point))
+            identifier += QString::fromUcs4(&point, 1);
         else
             identifier += QLatin1Char('_');
-        i += width - 1;
     }
     return identifier;
 }
