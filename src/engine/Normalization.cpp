@@ -1,8 +1,10 @@
 #include "Normalization.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -88,12 +90,56 @@ char32_t compose(char32_t first, char32_t second)
     return found->composite;
 }
 
+// Whether a character can take part in any step: it has a combining class
+// or a decomposition, or it composes with the character before it. A text
+// without such characters is in normal form C already, which is nearly
+// every name; the first plane is answered from a bitmap.
+class Participants
+{
+public:
+    Participants()
+    {
+        for (const CombiningClassRange &range : kCombiningClasses)
+            for (char32_t c = range.first; c <= range.last; ++c)
+                mark(c);
+        for (const Decomposition &decomposition : kDecompositions)
+            mark(decomposition.composite);
+        for (const Composition &composition : kCompositions)
+            mark(composition.second);
+        // Hangul vowels and trailing consonants join the syllable before.
+        for (char32_t c = kVowelBase; c < kVowelBase + kVowelCount; ++c)
+            mark(c);
+        for (char32_t c = kTrailingBase + 1; c < kTrailingBase + kTrailingCount; ++c)
+            mark(c);
+        std::sort(m_beyondFirstPlane.begin(), m_beyondFirstPlane.end());
+    }
+
+    bool contains(char32_t c) const
+    {
+        if (c < 0x10000)
+            return m_firstPlane[c];
+        return std::binary_search(m_beyondFirstPlane.begin(), m_beyondFirstPlane.end(), c);
+    }
+
+private:
+    void mark(char32_t c)
+    {
+        if (c < 0x10000)
+            m_firstPlane[c] = true;
+        else
+            m_beyondFirstPlane.push_back(c);
+    }
+
+    std::bitset<0x10000> m_firstPlane;
+    std::vector<char32_t> m_beyondFirstPlane;
+};
+
 } // namespace
 
 std::u32string normalizedC(std::u32string text)
 {
-    // Most names are ASCII, which every step leaves as it is.
-    if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; }))
+    static const Participants participants;
+    if (std::none_of(text.begin(), text.end(), [](char32_t c) { return participants.contains(c); }))
         return text;
 
     std::u32string decomposed;
