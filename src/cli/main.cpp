@@ -64,30 +64,15 @@ int usageError(const QString &message)
     return UsageError;
 }
 
-// Bytes that are not valid in the file name encoding would be decoded to a
-// different name, and another file read or overwritten.
-bool decodesExactly(const QByteArray &raw)
-{
-    return QFile::encodeName(QFile::decodeName(raw)) == raw;
-}
-
-// An argument whose bytes are not valid in the file name encoding.
+// An argument whose bytes are not valid in the file name encoding would be
+// decoded to a different name, and another file read or overwritten.
 // Returns the first such argument with its bytes spelt out, or a null string.
 QString undecodableArgument(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
-        if (decodesExactly(raw))
-            continue;
-        QString shown;
-        for (const char byte : raw) {
-            const uchar value = uchar(byte);
-            if (value >= 0x20 && value < 0x7F)
-                shown += QLatin1Char(byte);
-            else
-                shown += QLatin1String("\\x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        }
-        return shown;
+        if (!decodesExactly(raw))
+            return spelledOutBytes(raw);
     }
     return {};
 }

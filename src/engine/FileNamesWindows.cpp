@@ -4,17 +4,13 @@
 
 #include <cerrno>
 
-// QDir lists an unreadable folder as empty; that must not pass as one.
-QString folderListingRefusal(const QString &folder)
+bool checkFolderNames(const QString &folder, QString *refusal, QString *undecodable)
 {
-    return QFileInfo(folder).isReadable() ? QString() : qt_error_string(EACCES);
-}
-
-// Windows names are UTF-16, as QString is.
-
-QString undecodableName(const QString &)
-{
-    return {};
+    undecodable->clear();
+    if (QFileInfo(folder).isReadable())
+        return true;
+    *refusal = qt_error_string(EACCES);
+    return false;
 }
 
 QString undecodableCurrentFolder()

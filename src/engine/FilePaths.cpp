@@ -1,6 +1,7 @@
 #include "FilePaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool isControl(QChar c)
@@ -18,6 +19,24 @@ QString quotedPath(const QString &path)
         }
     }
     return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+bool decodesExactly(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QString spelledOutBytes(const QByteArray &name)
+{
+    QString shown;
+    for (const char byte : name) {
+        const auto value = uchar(byte);
+        if (value >= 0x20 && value < 0x7F)
+            shown += QLatin1Char(byte);
+        else
+            shown += QLatin1String("\\x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return shown;
 }
 
 QString fileIdentity(const QString &path, QString *canonicalPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -12,6 +13,15 @@ bool isControl(QChar c);
 // A path as it appears in a reason: quoted, in native separators, with
 // control characters spelt out as \xNN so the reason stays on one line.
 QString quotedPath(const QString &path);
+
+// Whether a file name's bytes decode to a QString that encodes back to
+// them. Bytes that are not valid in the file name encoding (UTF-8) decode
+// to U+FFFD, which names another file or none.
+bool decodesExactly(const QByteArray &name);
+
+// A file name's bytes as a message shows them: printable ASCII as it is,
+// every other byte as \xNN, never as U+FFFD.
+QString spelledOutBytes(const QByteArray &name);
 
 // A key that is equal for two paths exactly when they name the same file:
 // the canonical path of a file that exists, the cleaned absolute path of one

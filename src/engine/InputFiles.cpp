@@ -38,14 +38,14 @@ public:
         const QFileInfo info(folder);
         if (!m_seen.insert(info.canonicalFilePath()).second)
             return true;
-        const QString refusal = folderListingRefusal(folder);
-        if (!refusal.isEmpty()) {
+        QString refusal;
+        QString undecodable;
+        if (!checkFolderNames(folder, &refusal, &undecodable)) {
             m_error = EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), refusal);
             return false;
         }
         // Such a name would be listed as one that does not exist, and its
         // file silently left out.
-        const QString undecodable = undecodableName(folder);
         if (!undecodable.isEmpty()) {
             m_error = EngineText::tr("Cannot embed the folder %1: the name \"%2\" in it is not valid UTF-8")
                           .arg(quotedPath(folder), undecodable);
