@@ -4,6 +4,7 @@
 #include "BackgroundConversion.h"
 #include "FocusMarker.h"
 #include "InputList.h"
+#include "Startup.h"
 #include "WindowSettings.h"
 
 #include <QAbstractButton>
@@ -43,23 +44,6 @@ constexpr int kProgressIntervalMs = 100;
 constexpr int kCloseWaitMs = 1000;
 // Message boxes hold a typical path on one or two lines.
 constexpr int kMessageWidthInCharacters = 60;
-// Room left around a dialog for a window manager's frame and title bar.
-constexpr int kDialogFrameAllowance = 16;
-constexpr int kDialogTitleAllowance = 48;
-
-// A file dialog's own size (about 600 x 415) is larger than a small or
-// highly scaled screen: it is made to fit the free area of the screen the
-// window is on, and the dialog keeps itself within that area when shown.
-void fitToScreen(QDialog &dialog, const QWidget *over)
-{
-    const QWindow *window = over->window()->windowHandle();
-    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QSize room = screen->availableGeometry().size() - QSize(kDialogFrameAllowance, kDialogTitleAllowance);
-    dialog.resize(dialog.sizeHint().boundedTo(room));
-}
-
 // A word as a POSIX shell reads it back: as it is when it holds nothing
 // the shell would take apart, else in single quotes. On Windows, in double
 // quotes, which no file name holds.
@@ -171,7 +155,7 @@ void Marovex::onBtnAddFileClicked()
     QFileDialog dialog(this, tr("添加万物"), m_lastFolder, QLatin1String(kAddFilter));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    fitToScreen(dialog, this);
+    fitDialogToScreen(dialog, *this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList paths = dialog.selectedFiles();
@@ -188,7 +172,7 @@ void Marovex::addFolder()
     QFileDialog dialog(this, tr("添加文件夹"), m_lastFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    fitToScreen(dialog, this);
+    fitDialogToScreen(dialog, *this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString folder = dialog.selectedFiles().constFirst();
@@ -210,7 +194,7 @@ void Marovex::onBtnBrowseClicked()
     const QString start = !current.isEmpty() && QDir::isAbsolutePath(current) ? current : m_lastFolder;
     QFileDialog dialog(this, tr("保存Char"), start, QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    fitToScreen(dialog, this);
+    fitDialogToScreen(dialog, *this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().constFirst();
@@ -353,18 +337,17 @@ void Marovex::showProgress()
 
     auto *timer = new QTimer(m_progress);
     connect(timer, &QTimer::timeout, m_progress, [this] {
+        // Once the files are being replaced, conversionReplacing() has said so.
         const int files = m_conversion->filesTotal();
-        if (files == 0 || m_progress->wasCanceled())
+        if (files == 0 || m_replacing || m_progress->wasCanceled())
             return;
         const qint64 total = m_conversion->bytesTotal();
         const QLocale locale;
-        m_progress->setLabelText(m_replacing ? tr("正在替换文件…")
-                                             : tr("正在转换…") + QLatin1Char('\n')
-                                                   + tr("%1 / %2 个文件，%3 / %4")
-                                                         .arg(locale.toString(m_conversion->filesDone()),
-                                                              locale.toString(files),
-                                                              locale.formattedDataSize(m_conversion->bytesDone()),
-                                                              locale.formattedDataSize(total)));
+        m_progress->setLabelText(tr("正在转换…") + QLatin1Char('\n')
+                                 + tr("%1 / %2 个文件，%3 / %4")
+                                       .arg(locale.toString(m_conversion->filesDone()), locale.toString(files),
+                                            locale.formattedDataSize(m_conversion->bytesDone()),
+                                            locale.formattedDataSize(total)));
         m_progress->setMaximum(kProgressSteps);
         // By bytes, so a large file moves the bar; by files when all are empty.
         m_progress->setValue(total > 0 ? int(m_conversion->bytesDone() * kProgressSteps / total)

@@ -3,11 +3,13 @@
 #include "Marovex.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <QWindow>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires: the icons are built
 // into this static library, which nothing else would make the linker keep.
@@ -101,19 +103,32 @@ namespace {
 constexpr int kFrameAllowance = 16;
 constexpr int kTitleAllowance = 48;
 
-// On a small or highly scaled screen the form's 600 x 400 can be larger
-// than the screen; the frame is not known before the window is shown, so
-// room is left for a title bar and borders.
-void fitToScreen(QWidget &window)
+// The free area of the screen the widget's window is on, or will be on
+// when it has not been shown yet.
+QRect availableArea(const QWidget &widget)
 {
-    const QScreen *screen = QGuiApplication::screenAt(window.geometry().center());
+    const QWindow *handle = widget.window()->windowHandle();
+    const QScreen *screen = handle ? handle->screen() : QGuiApplication::screenAt(widget.window()->geometry().center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The frame is not known before a window is shown, so room is left for a
+// title bar and borders.
+QSize roomIn(const QRect &available)
+{
+    return available.size() - QSize(kFrameAllowance, kTitleAllowance);
+}
+
+// On a small or highly scaled screen the form's 600 x 400 can be larger
+// than the screen.
+void fitToScreen(QWidget &window)
+{
+    const QRect available = availableArea(window);
+    if (available.isEmpty())
         return;
-    const QRect available = screen->availableGeometry();
-    const QSize room = available.size() - QSize(kFrameAllowance, kTitleAllowance);
-    const QSize fitted = window.size().boundedTo(room).expandedTo(window.minimumSizeHint());
+    const QSize fitted = window.size().boundedTo(roomIn(available)).expandedTo(window.minimumSizeHint());
     if (fitted != window.size())
         window.resize(fitted);
     if (!available.contains(window.frameGeometry()))
@@ -121,6 +136,13 @@ void fitToScreen(QWidget &window)
 }
 
 } // namespace
+
+void fitDialogToScreen(QDialog &dialog, const QWidget &over)
+{
+    const QRect available = availableArea(over);
+    if (!available.isEmpty())
+        dialog.resize(dialog.sizeHint().boundedTo(roomIn(available)));
+}
 
 void showMainWindow(Marovex &window)
 {

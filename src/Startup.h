@@ -5,6 +5,8 @@
 
 class Marovex;
 class QApplication;
+class QDialog;
+class QWidget;
 
 // The application name, which is also the main window's title.
 QString applicationName();
@@ -31,6 +33,11 @@ void setUpLanguage(QApplication &app, const QLocale &system);
 // and the language (setUpLanguage()). Carries on without a translation it
 // cannot find.
 void prepareApplication(QApplication &app, const QLocale &system = QLocale::system());
+
+// Sizes a dialog (a file dialog's own size is about 600 x 415) to fit the
+// free area of the screen that over's window is on, as the main window is
+// fitted; the dialog keeps itself within that area when shown.
+void fitDialogToScreen(QDialog &dialog, const QWidget &over);
 
 // Gives the window the application name as its title and shows it at the
 // size its form sets, or smaller where the screen's free area is smaller.
