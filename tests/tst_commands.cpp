@@ -55,13 +55,10 @@ void typeFileName(QFileDialog *dialog, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Drops local paths on the list as a file manager does.
-void dropPaths(QWidget *viewport, const QStringList &paths)
+// Drops URLs on the list as a file manager does; the drag must be taken.
+void dropUrls(QWidget *viewport, const QList<QUrl> &urls)
 {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
     const QPoint where = viewport->rect().center();
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -70,6 +67,15 @@ void dropPaths(QWidget *viewport, const QStringList &paths)
     QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
+}
+
+// The same for local files and folders.
+void dropPaths(QWidget *viewport, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    dropUrls(viewport, urls);
 }
 
 } // namespace
@@ -410,21 +416,14 @@ void TestCommands::dropAddsLocalFiles()
     QApplication::sendEvent(viewport, &enterRefused);
     QVERIFY(!enterRefused.isAccepted());
 
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("b.txt"))),
-                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.bin"))),
-                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www"))),
-                   QUrl(QStringLiteral("https://example.org/logo.png")),
-                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www/css"))),
-                   QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("A.bin")))});
-    QDragEnterEvent enter(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
     const QString output = m_dir->filePath(QStringLiteral("res.c"));
     m_output->setText(output);
-    QDropEvent drop(where, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    QVERIFY(drop.isAccepted());
+    dropUrls(viewport, {QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("b.txt"))),
+                        QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.bin"))),
+                        QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www"))),
+                        QUrl(QStringLiteral("https://example.org/logo.png")),
+                        QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("www/css"))),
+                        QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("A.bin")))});
     // The folders are walked off the window's thread: nothing is listed
     // until the event loop turns, and Start meanwhile runs once they are.
     QCOMPARE(listed(), QStringList{m_dir->filePath(QStringLiteral("a.bin"))});
@@ -921,12 +920,7 @@ void TestCommands::startLongRun(const std::function<void(QProgressDialog *)> &wh
     writeFile(m_dir->filePath(QStringLiteral("res.c")), "earlier source");
     writeFile(m_dir->filePath(QStringLiteral("res.h")), "earlier header");
     // Adding the file by drop keeps the dialog driver for the run alone.
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(big)});
-    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_list->viewport(), &enter);
-    QDropEvent drop(QPoint(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_list->viewport(), &drop);
+    dropPaths(m_list->viewport(), {big});
     QCOMPARE(listed(), QStringList{big});
     m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
 
