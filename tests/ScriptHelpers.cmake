@@ -14,3 +14,13 @@ function(run)
     endif()
     set(output "${out}" PARENT_SCOPE)
 endfunction()
+
+# Runs the program "consumer" that the example project built in the folder
+# build (in its configuration's folder with multi-configuration
+# generators); output holds what it printed.
+function(run_consumer build)
+    unset(consumer)
+    find_program(consumer consumer PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH NO_CACHE)
+    run("${consumer}")
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
