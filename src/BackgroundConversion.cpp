@@ -1,5 +1,7 @@
 #include "BackgroundConversion.h"
 
+#include "EngineQt.h"
+
 #include <QThread>
 
 #include <climits>
@@ -16,8 +18,9 @@ BackgroundConversion::~BackgroundConversion()
     delete m_thread;
 }
 
-void BackgroundConversion::start(const QVector<InputFile> &inputs, const QStringList &folders,
-                                 const QString &outputPath, OutputFormat format)
+void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
+                                 const std::vector<std::string> &folders, const QString &outputPath,
+                                 marovex::OutputFormat format)
 {
     Q_ASSERT(!isRunning());
     m_cancel = false;
@@ -27,33 +30,42 @@ void BackgroundConversion::start(const QVector<InputFile> &inputs, const QString
     m_filesTotal = 0;
     m_clash = {};
     m_converted = false;
-    m_reason.clear();
+    m_reason = {};
     m_summary = {};
+    m_cancelled = false;
 
-    // The thread writes m_converted, m_reason, m_summary and m_clash only;
-    // they are read once it has finished.
-    m_thread = QThread::create([this, inputs, folders, outputPath, format] {
-        ConversionOptions options;
-        options.format = format;
-        options.summary = &m_summary;
-        options.clash = &m_clash;
-        options.cancel = &m_cancel;
-        options.progress = [this](qint64 done, qint64 total) {
+    // The thread writes m_converted, m_cancelled, m_reason, m_summary and
+    // m_clash only; they are read once it has finished.
+    marovex::Request request;
+    request.output = marovex::toPath(outputPath);
+    request.format = format;
+    m_thread = QThread::create([this, inputs, folders, request] {
+        marovex::Control control;
+        control.cancel = &m_cancel;
+        control.progress = [this](std::int64_t done, std::int64_t total) {
             m_total = total;
             m_done = done;
         };
-        options.fileDone = [this](int done, int total) {
+        control.fileDone = [this](int done, int total) {
             m_filesTotal = total;
             m_filesDone = done;
         };
         // Queued to the window's thread, where this object lives.
-        options.replacing = [this] { emit replacing(); };
-        m_converted = convertFiles(inputs, folders, outputPath, options, &m_reason);
+        control.replacing = [this] { emit replacing(); };
+        const marovex::Result result = marovex::convertListed(inputs, folders, request, control);
+        m_converted = bool(result);
+        m_summary = result.summary;
+        if (result.clash)
+            m_clash = *result.clash;
+        if (result.error) {
+            m_reason = result.error->message;
+            m_cancelled = result.error->kind == marovex::ErrorKind::Cancelled;
+        }
     });
     connect(m_thread, &QThread::finished, this, [this] {
         m_thread->deleteLater();
         m_thread = nullptr;
-        emit finished(m_converted, !m_converted && m_cancel, m_reason);
+        emit finished(m_converted, m_cancelled, marovex::translated(m_reason));
     });
     m_thread->start();
 }

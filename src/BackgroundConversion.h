@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 class QThread;
 
@@ -21,8 +23,8 @@ public:
     // Cancels a conversion still running and waits for it.
     ~BackgroundConversion() override;
 
-    void start(const QVector<InputFile> &inputs, const QStringList &folders, const QString &outputPath,
-               OutputFormat format);
+    void start(const std::vector<marovex::InputFile> &inputs, const std::vector<std::string> &folders,
+               const QString &outputPath, marovex::OutputFormat format);
     bool isRunning() const { return m_thread != nullptr; }
 
     // The conversion stops at its next chunk, or while it syncs or waits
@@ -41,15 +43,16 @@ public:
     int filesDone() const { return m_filesDone.load(); }
     int filesTotal() const { return m_filesTotal.load(); }
     // What the last run wrote, once it has succeeded.
-    ConversionSummary summary() const { return m_summary; }
+    marovex::Summary summary() const { return m_summary; }
     // The two inputs, by position, that would have had one name, when that
     // is why the last run failed.
-    NameClash clash() const { return m_clash; }
+    marovex::NameClash clash() const { return m_clash; }
 
 signals:
     // The files are about to be replaced: from now on Cancel has no effect.
     void replacing();
-    // reason is the engine's one-line reason when converted is false.
+    // reason is the engine's one-line reason, translated, when converted
+    // is false.
     void finished(bool converted, bool cancelled, const QString &reason);
 
 private:
@@ -60,7 +63,8 @@ private:
     std::atomic<int> m_filesDone{0};
     std::atomic<int> m_filesTotal{0};
     bool m_converted = false;
-    QString m_reason;
-    ConversionSummary m_summary;
-    NameClash m_clash;
+    marovex::Message m_reason;
+    marovex::Summary m_summary;
+    marovex::NameClash m_clash;
+    bool m_cancelled = false;
 };

@@ -1,5 +1,7 @@
 #include "InputList.h"
 
+#include "EngineQt.h"
+#include "FileSystem.h"
 #include "Naming.h"
 
 #include <QAction>
@@ -25,10 +27,21 @@ namespace {
 // Up to this many entries go without asking.
 constexpr int kClearWithoutAsking = 5;
 
-// The roles that hold the name a file is embedded under, and the dropped
-// folder it came from.
+// The roles that hold the file's path and the name it is embedded under,
+// as the system's bytes, and the dropped folder it came from.
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kPathRole = Qt::UserRole + 2;
+
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray(text.data(), int(text.size()));
+}
+
+std::string stringOf(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
 
 // Entries added per turn of the event loop.
 constexpr int kEntriesPerTurn = 2000;
@@ -42,12 +55,13 @@ public:
     {
         if (role != Qt::ToolTipRole || column != 0)
             return QTreeWidgetItem::data(column, role);
-        const QString path = text(0);
-        const QFileInfo info(path);
-        const QString size =
-            info.isFile() ? QLocale().formattedDataSize(info.size()) : InputList::tr("找不到该文件");
+        const std::string path = stringOf(data(0, kPathRole).toByteArray());
+        const marovex::FileStatus status = marovex::fileStatus(path);
+        const QString size = status.type == marovex::FileType::File ? QLocale().formattedDataSize(status.size)
+                                                                    : InputList::tr("找不到该文件");
+        const std::string identifier = marovex::arrayIdentifier(stringOf(data(0, kNameRole).toByteArray()));
         return InputList::tr("%1\n数组：%2\n大小：%3")
-            .arg(QDir::toNativeSeparators(path), arrayIdentifier(data(0, kNameRole).toString()), size);
+            .arg(QDir::toNativeSeparators(text(0)), QString::fromStdString(identifier), size);
     }
 };
 
@@ -113,18 +127,20 @@ InputList::~InputList()
     }
 }
 
-QVector<InputFile> InputList::files() const
+std::vector<marovex::InputFile> InputList::files() const
 {
-    QVector<InputFile> files;
-    files.reserve(m_list->topLevelItemCount());
+    std::vector<marovex::InputFile> files;
+    files.reserve(size_t(m_list->topLevelItemCount()));
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
-        files.append({item->text(0), item->data(0, kNameRole).toString()});
+        files.push_back({stringOf(item->data(0, kPathRole).toByteArray()),
+                         stringOf(item->data(0, kNameRole).toByteArray()),
+                         !item->data(0, kFolderRole).toString().isEmpty()});
     }
     return files;
 }
 
-QStringList InputList::folders() const
+std::vector<std::string> InputList::folders() const
 {
     QSet<QString> roots;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
@@ -132,9 +148,11 @@ QStringList InputList::folders() const
         if (!root.isEmpty())
             roots.insert(root);
     }
-    QStringList folders;
-    for (const QString &root : std::as_const(roots))
-        folders += m_walked.value(root);
+    std::vector<std::string> folders;
+    for (const QString &root : std::as_const(roots)) {
+        const std::vector<std::string> walked = m_walked.value(root);
+        folders.insert(folders.end(), walked.begin(), walked.end());
+    }
     return folders;
 }
 
@@ -157,16 +175,13 @@ QStringList InputList::commandInputs() const
 
 void InputList::addFiles(const QStringList &paths)
 {
-    QVector<InputFile> files;
-    files.reserve(paths.size());
-    for (const QString &path : paths)
-        files.append({path, displayName(path)});
-    addFiles(files);
-}
-
-void InputList::addFiles(const QVector<InputFile> &files)
-{
-    enqueue({files, {}});
+    std::vector<marovex::InputFile> files;
+    files.reserve(size_t(paths.size()));
+    for (const QString &path : paths) {
+        const std::string bytes = marovex::toPath(path);
+        files.push_back({bytes, marovex::displayName(bytes), false});
+    }
+    enqueue({std::move(files), {}});
 }
 
 void InputList::addFolders(const QStringList &paths)
@@ -214,7 +229,7 @@ void InputList::addNext()
         }
         m_pending.clear();
         m_pendingAt = 0;
-        for (InputFile &file : addition.files)
+        for (marovex::InputFile &file : addition.files)
             m_pending.append({std::move(file), QString()});
     }
     if (m_pendingAt < m_pending.size())
@@ -253,8 +268,11 @@ void InputList::walk(const QStringList &paths)
     m_walker = QThread::create([this, paths] {
         for (const QString &path : paths) {
             WalkResult result;
-            if (!findInputFiles({path}, &result.files, &result.folders, &result.refusal))
+            marovex::Error error;
+            if (!marovex::findInputFiles({marovex::toPath(path)}, &result.files, &result.folders, &error)) {
                 result.files.clear();
+                result.refusal = marovex::translated(error.message);
+            }
             m_walkResults.append(std::move(result));
         }
     });
@@ -276,15 +294,15 @@ void InputList::walked()
             continue;
         }
         QString root;
-        if (!result.folders.isEmpty()) {
-            root = result.folders.constFirst().path;
+        if (!result.folders.empty()) {
+            root = marovex::fromPath(result.folders.front().path);
             m_partial.remove(root);
-            QStringList &folders = m_walked[root];
+            std::vector<std::string> &folders = m_walked[root];
             folders.clear();
-            for (const WalkedFolder &folder : std::as_const(result.folders))
-                folders << folder.path;
+            for (const marovex::WalkedFolder &folder : result.folders)
+                folders.push_back(folder.path);
         }
-        for (InputFile &file : result.files)
+        for (marovex::InputFile &file : result.files)
             m_pending.append({std::move(file), root});
     }
     m_walkResults.clear();
@@ -301,12 +319,14 @@ void InputList::insertPending()
     const int end = qMin(m_pending.size(), m_pendingAt + kEntriesPerTurn);
     for (; m_pendingAt < end; ++m_pendingAt) {
         const Pending &pending = m_pending.at(m_pendingAt);
-        if (m_listed.contains(pending.file.path))
+        const QByteArray path = bytesOf(pending.file.path);
+        if (m_listed.contains(path))
             continue;
-        m_listed.insert(pending.file.path);
+        m_listed.insert(path);
         auto *item = new InputItem;
-        item->setText(0, pending.file.path);
-        item->setData(0, kNameRole, pending.file.name);
+        item->setText(0, marovex::fromPath(pending.file.path));
+        item->setData(0, kPathRole, path);
+        item->setData(0, kNameRole, bytesOf(pending.file.name));
         if (!pending.folder.isEmpty())
             item->setData(0, kFolderRole, pending.folder);
         added << item;
@@ -343,7 +363,7 @@ void InputList::removeSelected()
 void InputList::forget(const QList<QTreeWidgetItem *> &items)
 {
     for (const QTreeWidgetItem *item : items) {
-        m_listed.remove(item->text(0));
+        m_listed.remove(item->data(0, kPathRole).toByteArray());
         const QString root = item->data(0, kFolderRole).toString();
         if (!root.isEmpty())
             m_partial.insert(root);

@@ -2,12 +2,16 @@
 
 #include "InputFiles.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+
+#include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -36,10 +40,11 @@ public:
     // Waits for a folder still being walked.
     ~InputList() override;
 
-    // The listed files with the names they are embedded under.
-    QVector<InputFile> files() const;
+    // The listed files with the names they are embedded under, as the
+    // system's bytes.
+    std::vector<marovex::InputFile> files() const;
     // Every folder walked for a dropped folder that still has files listed.
-    QStringList folders() const;
+    std::vector<std::string> folders() const;
     // What to give marovexc for the same files under the same names: a
     // dropped folder stands for its files, at the place of the first, while
     // all of them are listed; once one of its files has been removed, each
@@ -50,8 +55,6 @@ public:
     // added current, selected and visible; at once, unless earlier
     // additions are still to come.
     void addFiles(const QStringList &paths);
-    // The same for files that already have names (a folder's files).
-    void addFiles(const QVector<InputFile> &files);
     // Adds files and folders as a drop does: a folder brings the files
     // under it, named by their paths inside it; one that cannot be listed
     // brings nothing, and says why. Folders are walked on a thread of their
@@ -82,20 +85,20 @@ private:
     // One addition asked for: files ready to list, or paths to walk first.
     struct Addition
     {
-        QVector<InputFile> files;
+        std::vector<marovex::InputFile> files;
         QStringList walk;
     };
     // What walking one dropped path found.
     struct WalkResult
     {
-        QVector<InputFile> files;
-        QVector<WalkedFolder> folders;
+        std::vector<marovex::InputFile> files;
+        std::vector<marovex::WalkedFolder> folders;
         QString refusal;
     };
     // A file about to be listed, and the dropped folder it came from.
     struct Pending
     {
-        InputFile file;
+        marovex::InputFile file;
         QString folder;
     };
 
@@ -116,8 +119,8 @@ private:
     QAction *m_removeAction;
     QAction *m_clearAction;
     bool m_locked = false;
-    QHash<QString, QStringList> m_walked; // by dropped folder, what was walked
-    QSet<QString> m_listed; // every path listed or about to be
+    QHash<QString, std::vector<std::string>> m_walked; // by dropped folder, what was walked
+    QSet<QByteArray> m_listed; // every path listed or about to be
     QSet<QString> m_partial; // dropped folders some of whose files were removed
     QList<Addition> m_additions; // asked for, not yet begun
     QThread *m_walker = nullptr;

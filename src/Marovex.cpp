@@ -2,6 +2,7 @@
 #include "ui_Marovex.h"
 
 #include "BackgroundConversion.h"
+#include "EngineQt.h"
 #include "FocusMarker.h"
 #include "InputList.h"
 #include "Startup.h"
@@ -137,7 +138,7 @@ Marovex::Marovex(QWidget *parent)
 
     const WindowSettings settings = WindowSettings::load();
     ui->edtOutput->setText(settings.outputPath);
-    ui->cboFormat->setCurrentText(outputFormatName(settings.format));
+    ui->cboFormat->setCurrentText(QString::fromStdString(marovex::outputFormatName(settings.format)));
     m_lastFolder = settings.lastFolder;
     m_acceptedOutput = settings.outputPath;
     if (!settings.geometry.isEmpty())
@@ -235,9 +236,9 @@ void Marovex::onBtnStartClicked()
         ui->edtOutput->setText(output);
     m_acceptedOutput = output;
 
-    OutputFormat format = OutputFormat::Array;
-    outputFormatFromName(ui->cboFormat->currentText(), &format);
-    m_runFormat = outputFormatName(format);
+    marovex::OutputFormat format = marovex::OutputFormat::Array;
+    marovex::outputFormatFromName(ui->cboFormat->currentText().toStdString(), &format);
+    m_runFormat = QString::fromStdString(marovex::outputFormatName(format));
     m_runOutput = output;
     m_runCommand = QStringList{QStringLiteral("marovexc"), QStringLiteral("--format"), m_runFormat,
                                QStringLiteral("-o"), output}
@@ -301,7 +302,7 @@ void Marovex::saveSettings() const
     WindowSettings settings;
     const QString typed = ui->edtOutput->text().trimmed();
     settings.outputPath = QDir::isAbsolutePath(typed) ? typed : m_acceptedOutput;
-    outputFormatFromName(ui->cboFormat->currentText(), &settings.format);
+    marovex::outputFormatFromName(ui->cboFormat->currentText().toStdString(), &settings.format);
     settings.lastFolder = m_lastFolder;
     settings.geometry = saveGeometry();
     settings.save();
@@ -383,7 +384,7 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
     }
     // Two entries that would have one name: the first is shown, and the
     // message says how to part them.
-    const NameClash clash = m_conversion->clash();
+    const marovex::NameClash clash = m_conversion->clash();
     if (clash.first >= 0) {
         m_inputs->select(clash.first);
         showMessage(QMessageBox::Warning, tr("转换失败。"),
@@ -396,12 +397,13 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
 // What was written, in full, and a way to the folder that holds it.
 void Marovex::showSuccess()
 {
-    const ConversionSummary summary = m_conversion->summary();
+    const marovex::Summary summary = m_conversion->summary();
+    const QString header = marovex::fromPath(summary.header);
     const QString output = QFileInfo(m_runOutput).absoluteFilePath();
     const QString details = tr("已嵌入 %Ln 个文件，共 %1。", nullptr, summary.files)
                                 .arg(QLocale().formattedDataSize(summary.bytes))
         + QLatin1Char('\n') + tr("源文件：%1").arg(QDir::toNativeSeparators(output))
-        + QLatin1Char('\n') + tr("头文件：%1").arg(QDir::toNativeSeparators(QFileInfo(summary.header).absoluteFilePath()))
+        + QLatin1Char('\n') + tr("头文件：%1").arg(QDir::toNativeSeparators(QFileInfo(header).absoluteFilePath()))
         + QLatin1Char('\n') + tr("格式：%1").arg(m_runFormat);
 
     QMessageBox box(QMessageBox::Information, QString(), tr("转换成功。"), QMessageBox::Ok, this);
@@ -421,7 +423,7 @@ void Marovex::showSuccess()
         box.exec();
         if (box.clickedButton() == copyInclude) {
             QGuiApplication::clipboard()->setText(
-                QStringLiteral("#include \"%1\"").arg(QFileInfo(summary.header).fileName()));
+                QStringLiteral("#include \"%1\"").arg(QFileInfo(header).fileName()));
         } else if (box.clickedButton() == copyCommand) {
             QStringList words;
             for (const QString &word : std::as_const(m_runCommand))

@@ -20,9 +20,10 @@ WindowSettings WindowSettings::load()
     const QSettings settings(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
     WindowSettings loaded;
     loaded.outputPath = text(settings, QStringLiteral("output"));
-    OutputFormat format;
+    marovex::OutputFormat format;
     // The window writes sources only; an object file is marovexc's.
-    if (outputFormatFromName(text(settings, QStringLiteral("format")), &format) && format != OutputFormat::Coff)
+    if (marovex::outputFormatFromName(text(settings, QStringLiteral("format")).toStdString(), &format)
+        && format != marovex::OutputFormat::Coff)
         loaded.format = format;
     const QString folder = text(settings, QStringLiteral("lastFolder"));
     if (QFileInfo(folder).isDir())
@@ -35,7 +36,7 @@ void WindowSettings::save() const
 {
     QSettings settings(QStringLiteral("Marovex"), QStringLiteral("Marovex"));
     settings.setValue(QStringLiteral("output"), outputPath);
-    settings.setValue(QStringLiteral("format"), outputFormatName(format));
+    settings.setValue(QStringLiteral("format"), QString::fromStdString(marovex::outputFormatName(format)));
     settings.setValue(QStringLiteral("lastFolder"), lastFolder);
     settings.setValue(QStringLiteral("geometry"), geometry);
 }

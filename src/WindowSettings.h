@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Converter.h"
+#include "SourceFormat.h"
 
 // What the window remembers from one start to the next, in QSettings under
 // the organization and application "Marovex". The file list is not kept:
@@ -13,7 +13,7 @@
 struct WindowSettings
 {
     QString outputPath;
-    OutputFormat format = OutputFormat::Array;
+    marovex::OutputFormat format = marovex::OutputFormat::Array;
     QString lastFolder; // where Add or Browse last chose a file
     QByteArray geometry; // QWidget::saveGeometry()
 

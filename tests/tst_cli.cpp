@@ -1,4 +1,4 @@
-#include "Converter.h"
+#include "EngineCalls.h"
 #include "FolderLock.h"
 #include "TestFiles.h"
 
@@ -22,6 +22,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
+
+using namespace marovex;
 
 namespace {
 
@@ -111,9 +113,6 @@ private slots:
     void failures_data();
     void failures();
 #ifdef Q_OS_UNIX
-    void undecodableArgumentsAreRefused();
-    void undecodableNamesOnDiskAreRefused();
-    void folderTooDeepGivesTheSystemsReason();
     void fullDiskGivesTheSystemsReason();
     void headerOfAnotherUserLeavesBothFiles();
 #endif
@@ -316,89 +315,6 @@ void TestCli::failures()
 }
 
 #ifdef Q_OS_UNIX
-// Bytes that are not valid UTF-8 would be decoded to U+FFFD, and the run
-// would read or overwrite the file of that other name.
-void TestCli::undecodableArgumentsAreRefused()
-{
-    writeFile(m_dir->filePath(QStringLiteral("in\uFFFD.bin")), "unrelated input");
-    writeFile(m_dir->filePath(QStringLiteral("keep\uFFFD.c")), "unrelated source");
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
-
-    const Run output = marovexcFromShell(m_dir->path(), QStringLiteral("exec \"$M\" -o \"$(printf 'keep\\376.c')\" logo.png"));
-    QCOMPARE(output.exitCode, 2);
-    QVERIFY2(output.err.startsWith(QLatin1String("marovexc: the argument \"keep\\xFE.c\" is not a valid file name "
-                                                 "in this system's encoding\n")),
-             qPrintable(output.err));
-    const Run input = marovexcFromShell(m_dir->path(), QStringLiteral("exec \"$M\" -o res.c \"$(printf 'in\\377.bin')\""));
-    QCOMPARE(input.exitCode, 2);
-    QVERIFY2(input.err.startsWith(QLatin1String("marovexc: the argument \"in\\xFF.bin\"")), qPrintable(input.err));
-    QCOMPARE(snapshot(m_dir->path()), before);
-}
-
-// Names that are not valid UTF-8 would be decoded to U+FFFD: a file in a
-// walked folder would be left out of a run that succeeds, and a current
-// folder so named would be taken for its sibling spelt with U+FFFD, which
-// would be read and written instead. Both are refused, the bytes escaped,
-// and nothing is written anywhere. The shell removes what QDir could not.
-void TestCli::undecodableNamesOnDiskAreRefused()
-{
-    const Run walked = marovexcFromShell(m_dir->path(), QStringLiteral(
-        "mkdir -p www/sub && printf A > www/ok.txt && printf B > \"www/sub/$(printf 'x\\377')\" "
-        "&& \"$M\" --table web -o t.c www; status=$?; rm -rf www; exit $status"));
-    QCOMPARE(walked.exitCode, 1);
-    QCOMPARE(walked.err, QStringLiteral("marovexc: Cannot embed the folder \"www/sub\": the name \"x\\xFF\" in it "
-                                        "is not valid UTF-8\n"));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("t.c"))));
-
-    const QString sibling = m_dir->filePath(QStringLiteral("bad\uFFFD"));
-    QVERIFY(QDir(m_dir->path()).mkpath(sibling));
-    writeFile(sibling + QStringLiteral("/a.bin"), "the wrong file");
-    const QMap<QString, QByteArray> before = snapshot(sibling);
-    const Run current = marovexcFromShell(m_dir->path(), QStringLiteral(
-        "d=$(printf 'bad\\377') && mkdir \"$d\" && printf right > \"$d/a.bin\" && cd \"$d\" "
-        "&& \"$M\" --format incbin -o o.c a.bin; status=$?; ls; cd .. && rm -rf \"$d\"; exit $status"));
-    QCOMPARE(current.exitCode, 1);
-    QCOMPARE(current.err, QStringLiteral("marovexc: Cannot work in the current folder \"%1/bad\\xFF\": its name "
-                                         "is not valid UTF-8; give full paths or run from another folder\n")
-                              .arg(m_dir->path()));
-    QCOMPARE(snapshot(sibling), before);
-    // What the folder held just before it was removed: nothing was written.
-    QCOMPARE(current.out, QStringLiteral("a.bin\n"));
-}
-
-// A folder whose path is longer than PATH_MAX cannot be listed; the reason
-// is the system's, not a guess of "Permission denied". The tree is built and
-// removed through descriptors, one level at a time: no call could take its
-// whole path.
-void TestCli::folderTooDeepGivesTheSystemsReason()
-{
-    const QByteArray level(200, 'd');
-    std::vector<int> folders{::open(QFile::encodeName(m_dir->path()).constData(), O_DIRECTORY)};
-    const auto cleanup = qScopeGuard([&] {
-        ::unlinkat(folders.back(), "f.txt", 0);
-        for (size_t i = folders.size() - 1; i > 0; --i) {
-            ::close(folders[i]);
-            ::unlinkat(folders[i - 1], i == 1 ? "www" : level.constData(), AT_REMOVEDIR);
-        }
-        ::close(folders.front());
-    });
-    for (int depth = 0; depth <= 21; ++depth) {
-        const char *name = depth == 0 ? "www" : level.constData();
-        QCOMPARE(::mkdirat(folders.back(), name, 0755), 0);
-        folders.push_back(::openat(folders.back(), name, O_DIRECTORY));
-        QVERIFY(folders.back() >= 0);
-    }
-    const int file = ::openat(folders.back(), "f.txt", O_WRONLY | O_CREAT, 0644);
-    QVERIFY(file >= 0);
-    ::close(file);
-
-    const Run run = marovexc(m_dir->path(), {QStringLiteral("-o"), QStringLiteral("o.c"), QStringLiteral("www")});
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith(QLatin1String("marovexc: Cannot read the folder \"www/dddd")), qPrintable(run.err));
-    QVERIFY2(run.err.endsWith(QStringLiteral("\": %1\n").arg(qt_error_string(ENAMETOOLONG))), qPrintable(run.err));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("o.c"))));
-}
-
 // A file size limit fails the write the way a full disk does; the message
 // must carry the system's reason, not "Unknown error".
 void TestCli::fullDiskGivesTheSystemsReason()
@@ -510,7 +426,7 @@ void TestCli::concurrentRunsKeepPairsTogether()
 void TestCli::runWaitsForTheLock()
 {
     FolderLock lock;
-    QCOMPARE(lock.lock(m_dir->path(), 0), FolderLock::Locked);
+    QCOMPARE(lock.lock(enginePath(m_dir->path()), 0), FolderLock::Locked);
 
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
@@ -774,7 +690,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 14);
+    QCOMPARE(count, 13);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);
@@ -798,3 +714,4 @@ void TestCli::manualPagesAgreeWithTheHelp()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
+

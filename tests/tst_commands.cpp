@@ -1,5 +1,6 @@
-#include "Converter.h"
+#include "EngineCalls.h"
 #include "FolderLock.h"
+#include "InputList.h"
 #include "Marovex.h"
 #include "Startup.h"
 #include "ModalDriver.h"
@@ -27,10 +28,17 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+using namespace marovex;
 
 namespace {
 
@@ -267,18 +275,37 @@ void TestCommands::addAppendsChosenFilesInOrder()
 }
 
 #ifdef Q_OS_UNIX
-// A dropped folder that cannot be listed (a name in it is not valid UTF-8)
-// brings nothing and says why; a Start that waited for the walk goes ahead
-// after the message, with what could be listed.
+// A dropped folder that cannot be listed (a folder in it is too deep for
+// the system to open) brings nothing and says why, in the system's words; a
+// Start that waited for the walk goes ahead after the message, with what
+// could be listed. A name that is not valid UTF-8 is listed and embedded
+// like any other, under its bytes.
 void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
 {
     QDir dir(m_dir->path());
-    QVERIFY(dir.mkpath(QStringLiteral("www")));
-    const QByteArray undecodable = QFile::encodeName(dir.filePath(QStringLiteral("www"))) + "/x\xff";
-    const int file = ::open(undecodable.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(dir.mkpath(QStringLiteral("raw")));
+    const QByteArray rawName = QFile::encodeName(dir.filePath(QStringLiteral("raw"))) + "/x\xff";
+    const int file = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
     QVERIFY(file >= 0);
     ::close(file);
-    const auto cleanup = qScopeGuard([&] { ::unlink(undecodable.constData()); });
+    // Built and removed through descriptors, one level at a time: no call
+    // could take the whole path.
+    const QByteArray level(200, 'd');
+    std::vector<int> folders{::open(QFile::encodeName(m_dir->path()).constData(), O_DIRECTORY)};
+    const auto cleanup = qScopeGuard([&] {
+        ::unlink(rawName.constData());
+        for (size_t i = folders.size() - 1; i > 0; --i) {
+            ::close(folders[i]);
+            ::unlinkat(folders[i - 1], i == 1 ? "deep" : level.constData(), AT_REMOVEDIR);
+        }
+        ::close(folders.front());
+    });
+    for (int depth = 0; depth <= 21; ++depth) {
+        const char *name = depth == 0 ? "deep" : level.constData();
+        QCOMPARE(::mkdirat(folders.back(), name, 0755), 0);
+        folders.push_back(::openat(folders.back(), name, O_DIRECTORY));
+        QVERIFY(folders.back() >= 0);
+    }
     m_output->setText(dir.filePath(QStringLiteral("res.c")));
 
     QString refusal;
@@ -292,13 +319,16 @@ void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
         QCOMPARE(box->text(), QStringLiteral("转换成功。"));
         box->button(QMessageBox::Ok)->click();
     });
-    dropPaths(m_list->viewport(), {dir.filePath(QStringLiteral("www")), dir.filePath(QStringLiteral("a.bin"))});
+    dropPaths(m_list->viewport(), {dir.filePath(QStringLiteral("deep")), dir.filePath(QStringLiteral("raw")),
+                                   dir.filePath(QStringLiteral("a.bin"))});
     QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
     QTRY_COMPARE(driver.pending(), 0);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
-    QVERIFY2(refusal.endsWith(QStringLiteral("the name \"x\\xFF\" in it is not valid UTF-8")), qPrintable(refusal));
-    QCOMPARE(listed(), QStringList{dir.filePath(QStringLiteral("a.bin"))});
+    QVERIFY2(refusal.endsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))), qPrintable(refusal));
+    QCOMPARE(listed(), (QStringList{QFile::decodeName(rawName), dir.filePath(QStringLiteral("a.bin"))}));
+    const QByteArray header = readFile(dir.filePath(QStringLiteral("res.h")));
+    QVERIFY2(header.contains("// x\\xFF - Static cast") && header.contains("_x_xFF_length 0"), header.constData());
 }
 #endif
 
@@ -1214,9 +1244,9 @@ QPushButton *TestCommands::startBehindHeldLock(FolderLock *lock)
 {
     writeFile(m_dir->filePath(QStringLiteral("res.c")), "earlier source");
     writeFile(m_dir->filePath(QStringLiteral("res.h")), "earlier header");
-    m_window->findChild<QTreeWidget *>()->addTopLevelItem(new QTreeWidgetItem({m_dir->filePath(QStringLiteral("a.bin"))}));
+    m_list->findChild<InputList *>()->addFiles({m_dir->filePath(QStringLiteral("a.bin"))});
     m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
-    if (lock->lock(m_dir->path(), 0) != FolderLock::Locked)
+    if (lock->lock(enginePath(m_dir->path()), 0) != FolderLock::Locked)
         return nullptr;
     auto *start = m_window->findChild<QPushButton *>(QStringLiteral("btnStart"));
     QTest::mouseClick(start, Qt::LeftButton);
@@ -1305,3 +1335,4 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_commands.moc"
+

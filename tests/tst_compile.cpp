@@ -1,4 +1,4 @@
-#include "Converter.h"
+#include "EngineCalls.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace marovex;
 
 namespace {
 
@@ -104,10 +106,10 @@ void convertAssets(const QString &dir, const QString &output, OutputFormat forma
         inputs << QDir(dir).filePath(asset.name);
         writeFile(inputs.last(), asset.bytes);
     }
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     QString error;
-    QVERIFY2(convertFiles(inputs, QDir(dir).filePath(output), options, &error), qPrintable(error));
+    QVERIFY2(convertPaths(inputs, QDir(dir).filePath(output), options, &error), qPrintable(error));
 }
 
 // A program that includes the source itself, where the arrays' full type is
@@ -334,7 +336,7 @@ void TestCompile::roundTrip()
     const QStringList strict = {"-Wall", "-Wextra", "-Werror", "-pedantic"};
     const QStringList cFlags = strict + QStringList{"-std=c99"};
     const QStringList cppFlags = strict + QStringList{"-std=c++11"};
-    const bool cppOutput = isCppOutput(output);
+    const bool cppOutput = isCppOutput(enginePath(output));
     const QString outputCompiler = cppOutput ? cppPath : cPath;
     const QStringList outputFlags = cppOutput ? cppFlags : cFlags;
 
@@ -429,7 +431,7 @@ void TestCompile::msvcAbiLinkage()
         return;
     writeFile(dir.filePath(QStringLiteral("user.c")), referrer());
 
-    const QString outputLanguage = isCppOutput(output) ? QStringLiteral("/TP") : QStringLiteral("/TC");
+    const QString outputLanguage = isCppOutput(enginePath(output)) ? QStringLiteral("/TP") : QStringLiteral("/TC");
     const QString consumerLanguage = cppConsumer ? QStringLiteral("/TP") : QStringLiteral("/TC");
     QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "/W3", "/WX", outputLanguage, output, "/Fores.obj"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -464,11 +466,10 @@ void TestCompile::incbinUnderSccacheFollowsTheContent()
     const QString objcopy = findProgram({"objcopy"});
     for (const char *content : {"version-1\n", "version-2\n", "version-1\n"}) {
         writeFile(dir.filePath(QStringLiteral("msg.txt")), content);
-        ConversionOptions options;
+        TestOptions options;
         options.format = OutputFormat::Incbin;
         QString error;
-        QVERIFY2(convertFiles({dir.filePath(QStringLiteral("msg.txt"))}, dir.filePath(QStringLiteral("gen.c")), options,
-                              &error),
+        QVERIFY2(convertPaths({dir.filePath(QStringLiteral("msg.txt"))}, dir.filePath(QStringLiteral("gen.c")), options, &error),
                  qPrintable(error));
         QFile::remove(dir.filePath(QStringLiteral("gen.o")));
         QString failure = run(dir.path(), sccache, {gcc, "-c", "gen.c", "-o", "gen.o"});
@@ -538,10 +539,10 @@ void TestCompile::incbinReadsTheMeasuredFile()
     writeFile(dir.filePath(QStringLiteral("d\n.byte 0x41\nx/f.bin")), "IN-ODD-FOLDER");
     QVERIFY(QFile::link(QStringLiteral("../o/sub"), dir.filePath(QStringLiteral("w/link"))));
 
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Incbin;
     QString error;
-    QVERIFY2(convertFiles({dir.filePath(input)}, dir.filePath(QStringLiteral("res.c")), options, &error),
+    QVERIFY2(convertPaths({dir.filePath(input)}, dir.filePath(QStringLiteral("res.c")), options, &error),
              qPrintable(error));
     const QByteArray bytes = readFile(dir.filePath(measured));
     writeFile(dir.filePath(QStringLiteral("main.c")),
@@ -766,12 +767,12 @@ void TestCompile::arraysGoWhereTheyAreAsked()
         const QByteArray name = arrayIdentifier(file.first).toUtf8();
         checks += "    failures += !placed(" + name + ", " + name + "_length);\n";
     }
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     options.align = align;
     options.section = QStringLiteral("marovex_assets");
     QString error;
-    QVERIFY2(convertFiles(inputs, dir.filePath(output), options, &error), qPrintable(error));
+    QVERIFY2(convertPaths(inputs, dir.filePath(output), options, &error), qPrintable(error));
 
     const bool cpp = output.endsWith(QLatin1String(".cpp"));
     writeFile(dir.filePath(cpp ? QStringLiteral("main.cpp") : QStringLiteral("main.c")),
@@ -822,11 +823,11 @@ void TestCompile::linkerScriptCollectsTheSection()
     QVERIFY(dir.isValid());
     writeFile(dir.filePath(QStringLiteral("font.bin")), randomBytes(1000, 4));
     writeFile(dir.filePath(QStringLiteral("logo.png")), "png");
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     options.section = QStringLiteral(".flash_assets");
     QString error;
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("font.bin")), dir.filePath(QStringLiteral("logo.png"))},
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("font.bin")), dir.filePath(QStringLiteral("logo.png"))},
                           dir.filePath(QStringLiteral("res.c")), options, &error),
              qPrintable(error));
     writeFile(dir.filePath(QStringLiteral("collect.ld")),
@@ -877,12 +878,12 @@ void TestCompile::placementForMsvc()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeFile(dir.filePath(QStringLiteral("a.bin")), "abc");
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     options.align = 64;
     options.section = QStringLiteral(".assets");
     QString error;
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("a.bin"))}, dir.filePath(output), options, &error),
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("a.bin"))}, dir.filePath(output), options, &error),
              qPrintable(error));
     QString failure = run(dir.path(), clangCl, {"/nologo", "/c", "/W3", "/WX", output, "/Fores.obj"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -955,21 +956,19 @@ void TestCompile::tableFindsEveryFile()
     writeFile(dir.filePath(QStringLiteral("www/.git/HEAD")), "hidden");
 
     const QString extension = cpp ? QStringLiteral(".cpp") : QStringLiteral(".c");
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     options.table = QStringLiteral("assets");
     QString error;
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, dir.filePath(QStringLiteral("assets") + extension),
-                          options, &error),
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("www"))}, dir.filePath(QStringLiteral("assets") + extension), options, &error),
              qPrintable(error));
     options.table = QStringLiteral("none");
-    QVERIFY2(convertFiles(QStringList(), dir.filePath(QStringLiteral("none") + extension), options, &error),
+    QVERIFY2(convertPaths(QStringList(), dir.filePath(QStringLiteral("none") + extension), options, &error),
              qPrintable(error));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("admin")));
     writeFile(dir.filePath(QStringLiteral("admin/a.txt")), "admin's a");
     options.table = QStringLiteral("site_index");
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("site_index") + extension),
-                          options, &error),
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("site_index") + extension), options, &error),
              qPrintable(error));
 
     const QByteArray program =
@@ -1057,11 +1056,11 @@ void TestCompile::coffObjectLinksAndRuns()
         inputs << dir.filePath(asset.name);
         writeFile(inputs.last(), asset.bytes);
     }
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Coff;
     options.align = align;
     QString error;
-    QVERIFY2(convertFiles(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
+    QVERIFY2(convertPaths(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
 
     if (mingw) {
         writeFile(dir.filePath(QStringLiteral("main.c")), summaryProgram());
@@ -1142,13 +1141,13 @@ void TestCompile::coffObjectForEveryMachine()
         inputs << dir.filePath(file.first);
         writeFile(inputs.last(), file.second);
     }
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Coff;
     options.machine = machine;
     options.align = align;
     options.section = section;
     QString error;
-    QVERIFY2(convertFiles(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
+    QVERIFY2(convertPaths(inputs, dir.filePath(QStringLiteral("res.obj")), options, &error), qPrintable(error));
 
     QByteArray dump;
     QString failure = run(dir.path(), readobj, {"--file-headers", "--sections", "--symbols", "res.obj"}, &dump);
@@ -1171,7 +1170,7 @@ void TestCompile::coffObjectForEveryMachine()
     writeFile(dir.filePath(QStringLiteral("entry.cpp")),
               "#include \"res.h\"\nextern \"C\" int start()\n{\n"
               "    return _hello_txt[0] + _a_very_long_file_name_bin[1] + (int)_hello_txt_length;\n}\n");
-    QStringList link = {"/nologo", "/machine:" + coffMachineName(machine), "/subsystem:console", "/nodefaultlib",
+    QStringList link = {"/nologo", "/machine:" + QString::fromStdString(coffMachineName(machine)), "/subsystem:console", "/nodefaultlib",
                         "/entry:start", "entry.obj", "res.obj", "/out:check.exe"};
     if (machine == CoffMachine::X86)
         link << QStringLiteral("/safeseh");
@@ -1182,3 +1181,4 @@ void TestCompile::coffObjectForEveryMachine()
 
 QTEST_GUILESS_MAIN(TestCompile)
 #include "tst_compile.moc"
+

@@ -1,5 +1,5 @@
 #include "ContentDigest.h"
-#include "Converter.h"
+#include "EngineCalls.h"
 #include "Normalization.h"
 #include "TestFiles.h"
 
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -19,6 +21,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+
+using namespace marovex;
 
 namespace {
 
@@ -98,6 +102,8 @@ private slots:
     void replacesPreviousOutput();
     void reportsProgress();
     void cancelWritesNothing();
+    void errorsHaveTheirKind_data();
+    void errorsHaveTheirKind();
 
     void failureLeavesPreviousFiles_data();
     void failureLeavesPreviousFiles();
@@ -358,11 +364,11 @@ QByteArray convertOne(const QTemporaryDir &dir, const QString &name, const QByte
 {
     const QString input = dir.filePath(name);
     writeFile(input, bytes);
-    ConversionOptions options;
+    TestOptions options;
     options.format = format;
     const QString output = dir.filePath(outputName);
     QString error;
-    if (!convertFiles({input}, output, options, &error))
+    if (!convertPaths({input}, output, options, &error))
         return error.toUtf8();
     return readFile(output);
 }
@@ -439,9 +445,9 @@ void TestConverter::incbinFormatCarriesTheDigest()
     QCOMPARE(other.size(), source.size());
 
     QString error;
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Incbin;
-    QVERIFY(!convertFiles({dir.path()}, dir.filePath(QStringLiteral("other.c")), options, &error));
+    QVERIFY(!convertPaths({dir.path()}, dir.filePath(QStringLiteral("other.c")), options, &error));
     QVERIFY2(error.contains(QLatin1String("folder")), qPrintable(error));
 }
 
@@ -459,23 +465,23 @@ void TestConverter::folderChangedDuringTheRunFails()
     const QString output = dir.filePath(QStringLiteral("res.c"));
     writeFile(output, "previous");
 
-    ConversionOptions options;
+    TestOptions options;
     bool added = false;
-    options.progress = [&](qint64, qint64) {
+    options.control.progress = [&](qint64, qint64) {
         if (!added) {
             added = true;
             writeFile(dir.filePath(QStringLiteral("www/css/late.css")), "late");
         }
     };
     QString error;
-    QVERIFY(!convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error));
+    QVERIFY(!convertPaths({dir.filePath(QStringLiteral("www"))}, output, options, &error));
     QCOMPARE(error, QStringLiteral("Cannot embed the folder \"%1\": it changed during the run; run again")
                         .arg(dir.filePath(QStringLiteral("www/css"))));
     QCOMPARE(readFile(output), QByteArray("previous"));
     QVERIFY(!QFile::exists(headerPath(output)));
 
     // Run again, it takes the new file.
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
     QVERIFY(readFile(headerPath(output)).contains("// css/late.css - "));
 }
 
@@ -519,10 +525,10 @@ void TestConverter::headerIsTheSameInEveryFormat()
     QByteArray headers[3];
     const OutputFormat formats[3] = {OutputFormat::Array, OutputFormat::String, OutputFormat::Incbin};
     for (int i = 0; i < 3; ++i) {
-        ConversionOptions options;
+        TestOptions options;
         options.format = formats[i];
         const QString output = dir.filePath(QStringLiteral("res%1.c").arg(i));
-        QVERIFY(convertFiles(inputs, output, options));
+        QVERIFY(convertPaths(inputs, output, options));
         headers[i] = readFile(headerPath(output));
     }
     QVERIFY(headers[0].contains("#define _a_bin_length 1000\n"));
@@ -606,7 +612,7 @@ void TestConverter::folderInputs()
     const QMap<QString, QByteArray> before = snapshot(dir.filePath(QStringLiteral("out")));
 
     QString error;
-    const bool converted = convertFiles(paths, dir.filePath(output), ConversionOptions(), &error);
+    const bool converted = bool(convertPaths(paths, dir.filePath(output), TestOptions(), &error));
     if (expected.startsWith("Cannot ")) {
         QVERIFY(!converted);
         QVERIFY2(error.startsWith(QString::fromUtf8(expected)), qPrintable(error));
@@ -638,10 +644,10 @@ void TestConverter::tableText()
     writeFile(dir.filePath(QStringLiteral("www/b/c.txt")), "C");
     writeFile(dir.filePath(QStringLiteral("www/a\"?.txt")), "A!");
     const QString output = dir.filePath(QStringLiteral("res.c"));
-    ConversionOptions options;
+    TestOptions options;
     options.table = QStringLiteral("assets");
     QString error;
-    QVERIFY2(convertFiles({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
 
     const QByteArray header = readFile(headerPath(output));
     QVERIFY(header.startsWith("#include <stddef.h>\n\n" + headerOpening));
@@ -681,24 +687,24 @@ void TestConverter::coffObject()
     writeFile(hello, "Hello");
     writeFile(other, "\x01\x02");
     const QString object = dir.filePath(QStringLiteral("res.obj"));
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Coff;
     QString error;
-    QVERIFY2(convertFiles({hello, other}, object, options, &error), qPrintable(error));
+    QVERIFY2(convertPaths({hello, other}, object, options, &error), qPrintable(error));
     const QByteArray bytes = readFile(object);
 
     QCOMPARE(bytes.left(8), QByteArray("\x64\x86\x01\x00\x00\x00\x00\x00", 8)); // x64, 1 section, no time
     QCOMPARE(bytes.mid(20, 8), QByteArray(".rdata\0\0", 8));
     QCOMPARE(bytes.mid(60, 19), QByteArray("Hello\0\0\0\0\0\0\0\0\0\0\0\x01\x02\0", 19));
     const QByteArray header = readFile(headerPath(object));
-    QVERIFY(convertFiles({hello, other}, object, options, &error));
+    QVERIFY(convertPaths({hello, other}, object, options, &error));
     QCOMPARE(readFile(object), bytes);
 
     QVERIFY(convertFiles({hello, other}, dir.filePath(QStringLiteral("res.c")), &error));
     QCOMPARE(header, readFile(dir.filePath(QStringLiteral("res.h"))));
 
     // No files: an object with nothing in it, still one that links.
-    QVERIFY(convertFiles(QStringList(), object, options, &error));
+    QVERIFY(convertPaths(QStringList(), object, options, &error));
     QCOMPARE(readFile(object), QByteArray("\x64\x86\0\0\0\0\0\0\x14\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0", 24));
 }
 
@@ -714,7 +720,7 @@ void TestConverter::coffRefusesWhatItCannotHold_data()
     QTest::newRow("files of 4 GiB together") << QList<qint64>{5, 2 * gib, 2 * gib} << QString()
                                              << "Cannot put \"%1/f2\" into the COFF object: with the files before it";
     QTest::newRow("a table") << QList<qint64>{5} << QStringLiteral("assets")
-                             << "Cannot write the table assets into a COFF object";
+                             << "a COFF object holds no table";
 }
 
 void TestConverter::coffRefusesWhatItCannotHold()
@@ -734,12 +740,12 @@ void TestConverter::coffRefusesWhatItCannotHold()
             QSKIP("this file system has no room for files of that size");
         inputs << file.fileName();
     }
-    ConversionOptions options;
+    TestOptions options;
     options.format = OutputFormat::Coff;
     options.table = table;
     const QString object = dir.filePath(QStringLiteral("res.obj"));
     QString error;
-    QVERIFY(!convertFiles(inputs, object, options, &error));
+    QVERIFY(!convertPaths(inputs, object, options, &error));
     if (reason.contains(QLatin1String("%1")))
         reason = reason.arg(QDir::toNativeSeparators(dir.path()));
     QVERIFY2(error.startsWith(reason), qPrintable(error));
@@ -773,12 +779,12 @@ void TestConverter::reportsProgress()
     writeFile(inputs.at(1), randomBytes(5, 2));
 
     QList<qint64> done;
-    ConversionOptions options;
-    options.progress = [&](qint64 bytes, qint64 total) {
+    TestOptions options;
+    options.control.progress = [&](qint64 bytes, qint64 total) {
         QCOMPARE(total, qint64(100005));
         done << bytes;
     };
-    QVERIFY(convertFiles(inputs, dir.filePath(QStringLiteral("res.c")), options));
+    QVERIFY(convertPaths(inputs, dir.filePath(QStringLiteral("res.c")), options));
     QVERIFY(done.size() >= 3);
     QVERIFY(std::is_sorted(done.begin(), done.end()));
     QCOMPARE(done.last(), qint64(100005));
@@ -795,18 +801,67 @@ void TestConverter::cancelWritesNothing()
 
     std::atomic<bool> cancel{false};
     int calls = 0;
-    ConversionOptions options;
-    options.cancel = &cancel;
-    options.progress = [&](qint64, qint64) {
+    TestOptions options;
+    options.control.cancel = &cancel;
+    options.control.progress = [&](qint64, qint64) {
         ++calls;
         cancel = true;
     };
     QString error;
-    QVERIFY(!convertFiles({input}, output, options, &error));
+    const Result result = convertPaths({input}, output, options, &error);
+    QVERIFY(!result);
+    QCOMPARE(int(result.error->kind), int(ErrorKind::Cancelled));
     QCOMPARE(error, QStringLiteral("Cancelled"));
     QCOMPARE(calls, 1);
     QCOMPARE(readFile(output), QByteArray("earlier source"));
     QCOMPARE(listing(dir.path()), before);
+}
+
+void TestConverter::errorsHaveTheirKind_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("systemError");
+
+    const int usage = int(ErrorKind::Usage);
+    const int input = int(ErrorKind::Input);
+    const int output = int(ErrorKind::Output);
+    QTest::newRow("alignment") << "a.bin" << "res.c" << 48 << QString() << usage << 0;
+    QTest::newRow("table name") << "a.bin" << "res.c" << 0 << "static" << usage << 0;
+    QTest::newRow("own header") << "a.bin" << "res.h" << 0 << QString() << usage << 0;
+    QTest::newRow("missing input") << "gone.bin" << "res.c" << 0 << QString() << input << ENOENT;
+    QTest::newRow("input in a file") << "a.bin/b.bin" << "res.c" << 0 << QString() << input << ENOTDIR;
+    QTest::newRow("output is a folder") << "a.bin" << "sub" << 0 << QString() << output << 0;
+    QTest::newRow("output in a file") << "a.bin" << "a.bin/res.c" << 0 << QString() << output << ENOTDIR;
+}
+
+// A front end tells users and scripts apart by the kind (marovexc: usage
+// errors exit 2), and gets the system's reason apart from the message.
+void TestConverter::errorsHaveTheirKind()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, align);
+    QFETCH(QString, table);
+    QFETCH(int, kind);
+    QFETCH(int, systemError);
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("a.bin")), "a");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    TestOptions options;
+    options.align = align;
+    options.table = table;
+    const Result result = convertPaths({dir.filePath(input)}, dir.filePath(output), options);
+    QVERIFY(!result);
+    QCOMPARE(int(result.error->kind), kind);
+    const std::string reason = systemError != 0 ? std::strerror(systemError) : "";
+    QCOMPARE(result.error->systemReason, reason);
+    if (systemError != 0)
+        QVERIFY2(result.error->text().find(": " + reason) != std::string::npos, result.error->text().c_str());
 }
 
 void TestConverter::failureLeavesPreviousFiles_data()
@@ -957,3 +1012,4 @@ void TestConverter::fullDiskFails()
 
 QTEST_GUILESS_MAIN(TestConverter)
 #include "tst_converter.moc"
+

@@ -1,4 +1,4 @@
-#include "Converter.h"
+#include "EngineCalls.h"
 #include "Depfile.h"
 #include "TestFiles.h"
 
@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace marovex;
 
 namespace {
 
@@ -100,10 +102,10 @@ void TestDepfile::readBackByMakeAndNinja()
     // Relative paths, as a build tool passes them, from the build folder.
     const QString savedCurrent = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    ConversionOptions options;
+    TestOptions options;
     options.depfilePath = QStringLiteral("res.d");
     QString error;
-    const bool converted = convertFiles({input, QStringLiteral("other.bin")}, QStringLiteral("res.c"), options, &error);
+    const bool converted = bool(convertPaths({input, QStringLiteral("other.bin")}, QStringLiteral("res.c"), options, &error));
     QDir::setCurrent(savedCurrent);
     QVERIFY2(converted, qPrintable(error));
     QCOMPARE(readFile(dir.filePath(QStringLiteral("res.d"))),
@@ -181,7 +183,7 @@ void TestDepfile::unrepresentablePathsAreRefused()
     QFETCH(QString, problem);
 
     const QString named = input == QLatin1String("in.bin") ? target : input;
-    QCOMPARE(depfileRefusal(target, {QStringLiteral("plain.bin"), input}),
+    QCOMPARE(QString::fromStdString(depfileRefusal(enginePath(target), {"plain.bin", enginePath(input)}).text()),
              QStringLiteral("Cannot list \"%1\" in the dependency file: %2, which Make and Ninja cannot both "
                             "read back")
                  .arg(QString(named).replace(QLatin1Char('\t'), QLatin1String("\\x09"))
@@ -191,3 +193,4 @@ void TestDepfile::unrepresentablePathsAreRefused()
 
 QTEST_GUILESS_MAIN(TestDepfile)
 #include "tst_depfile.moc"
+

@@ -1,3 +1,4 @@
+#include "EngineCalls.h"
 #include "InputFiles.h"
 #include "TestFiles.h"
 
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace marovex;
 
 // Folders given as inputs turn into the files under them, named by their
 // relative paths, in byte-wise order, each file once.
@@ -99,18 +102,21 @@ void TestInputFiles::walk()
     QStringList absolute;
     for (const QString &input : inputs)
         absolute << root + input;
-    QVector<InputFile> files;
-    QVector<WalkedFolder> folderTimes;
-    QString error;
-    QVERIFY2(findInputFiles(absolute, &files, &folderTimes, &error), qPrintable(error));
+    std::vector<std::string> given;
+    for (const QString &input : std::as_const(absolute))
+        given.push_back(enginePath(input));
+    std::vector<InputFile> files;
+    std::vector<WalkedFolder> folderTimes;
+    Error error;
+    QVERIFY2(findInputFiles(given, &files, &folderTimes, &error), error.text().c_str());
 
     QStringList found;
     for (const InputFile &file : files)
-        found << file.path.mid(root.size()) + QLatin1String(" = ") + file.name;
+        found << qtPath(file.path).mid(root.size()) + QLatin1String(" = ") + qtPath(file.name);
     QCOMPARE(found, expected);
     QStringList walked;
-    for (const WalkedFolder &folder : std::as_const(folderTimes))
-        walked << folder.path.mid(root.size());
+    for (const WalkedFolder &folder : folderTimes)
+        walked << qtPath(folder.path).mid(root.size());
     QCOMPARE(walked, folders);
 }
 
@@ -127,12 +133,12 @@ void TestInputFiles::unreadableFolderFails()
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QSKIP("permissions do not apply to this user (root)");
     }
-    QVector<InputFile> files;
-    QString error;
-    const bool found = findInputFiles({dir.filePath(QStringLiteral("in"))}, &files, nullptr, &error);
+    std::vector<InputFile> files;
+    Error error;
+    const bool found = findInputFiles({enginePath(dir.filePath(QStringLiteral("in")))}, &files, nullptr, &error);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!found);
-    QVERIFY2(error.contains(QLatin1String("locked")), qPrintable(error));
+    QVERIFY2(errorText(error).contains(QLatin1String("locked")), error.text().c_str());
 #else
     QSKIP("POSIX permissions");
 #endif
@@ -140,3 +146,4 @@ void TestInputFiles::unreadableFolderFails()
 
 QTEST_GUILESS_MAIN(TestInputFiles)
 #include "tst_inputfiles.moc"
+

@@ -1,3 +1,4 @@
+#include "EngineCalls.h"
 #include "FolderLock.h"
 #include "OutputSet.h"
 #include "TestFiles.h"
@@ -10,6 +11,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+
+using namespace marovex;
 
 namespace {
 
@@ -20,6 +24,19 @@ void blockWithFolder(const QString &path)
     QFile::remove(path);
     QVERIFY(QDir().mkpath(path));
     writeFile(QDir(path).filePath(QStringLiteral("inside")), "inside");
+}
+
+std::vector<std::string> enginePaths(const QStringList &paths)
+{
+    std::vector<std::string> converted;
+    for (const QString &path : paths)
+        converted.push_back(enginePath(path));
+    return converted;
+}
+
+QString errorOf(const OutputSet &set)
+{
+    return errorText(set.error());
 }
 
 } // namespace
@@ -59,11 +76,11 @@ void TestOutputSet::init()
 void TestOutputSet::commitReplacesEveryFile()
 {
     writeFile(m_paths.at(0), "old source");
-    OutputSet set(m_paths);
-    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    OutputSet set(enginePaths(m_paths));
+    QVERIFY2(set.open(), qPrintable(errorOf(set)));
     for (int i = 0; i < m_paths.size(); ++i)
-        QVERIFY(set.write(i, "new " + QByteArray::number(i)));
-    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+        QVERIFY(set.write(size_t(i), "new " + std::to_string(i)));
+    QVERIFY2(set.commit(), qPrintable(errorOf(set)));
 
     QMap<QString, QByteArray> expected{{"res.c", "new 0"}, {"res.h", "new 1"}, {"res.d", "new 2"}};
     QCOMPARE(snapshot(m_dir->path()), expected);
@@ -76,11 +93,11 @@ void TestOutputSet::writesThroughSymbolicLinks()
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("real/res.c")), m_paths.at(0)));
     const QStringList paths = m_paths.mid(0, 2);
 
-    OutputSet set(paths);
-    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    OutputSet set(enginePaths(paths));
+    QVERIFY2(set.open(), qPrintable(errorOf(set)));
     QVERIFY(set.write(0, "new source"));
     QVERIFY(set.write(1, "new header"));
-    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+    QVERIFY2(set.commit(), qPrintable(errorOf(set)));
     QVERIFY(QFileInfo(paths.at(0)).isSymLink());
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("real/res.c"))), QByteArray("new source"));
 }
@@ -110,17 +127,17 @@ void TestOutputSet::failedReplacementPutsEarlierFilesBack()
             writeFile(paths.at(i), "previous " + QByteArray::number(i) + QByteArray(100000, 'p'));
     }
 
-    OutputSet set(paths);
-    QVERIFY2(set.open(), qPrintable(set.errorString()));
+    OutputSet set(enginePaths(paths));
+    QVERIFY2(set.open(), qPrintable(errorOf(set)));
     for (int i = 0; i < files; ++i)
-        QVERIFY(set.write(i, "new " + QByteArray::number(i)));
+        QVERIFY(set.write(size_t(i), "new " + std::to_string(i)));
     // Written and synced; the failing file's place is taken before commit.
     blockWithFolder(paths.at(failing));
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
     QVERIFY(!set.commit());
-    QVERIFY2(set.errorString().contains(QLatin1Char('"') + QDir::toNativeSeparators(paths.at(failing)) + QLatin1Char('"')),
-             qPrintable(set.errorString()));
+    QVERIFY2(errorOf(set).contains(QLatin1Char('"') + QDir::toNativeSeparators(paths.at(failing)) + QLatin1Char('"')),
+             qPrintable(errorOf(set)));
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 
@@ -129,9 +146,9 @@ void TestOutputSet::uncommittedSetLeavesNothing()
     writeFile(m_paths.at(0), "old source");
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
     {
-        OutputSet set(m_paths);
+        OutputSet set(enginePaths(m_paths));
         QVERIFY(set.open());
-        QVERIFY(set.write(0, QByteArray(1 << 20, 'x')));
+        QVERIFY(set.write(0, std::string(1 << 20, 'x')));
     }
     QCOMPARE(snapshot(m_dir->path()), before);
 }
@@ -141,37 +158,37 @@ void TestOutputSet::uncommittedSetLeavesNothing()
 void TestOutputSet::heldLockFailsWithReason()
 {
     FolderLock other;
-    QCOMPARE(other.lock(m_dir->path(), 0), FolderLock::Locked);
+    QCOMPARE(other.lock(enginePath(m_dir->path()), 0), FolderLock::Locked);
     writeFile(m_paths.at(0), "old source");
     writeFile(m_paths.at(0) + QStringLiteral(".lock"), "the user's own file");
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
-    OutputSet set(m_paths);
+    OutputSet set(enginePaths(m_paths));
     set.setLockTimeout(50);
     QVERIFY(set.open());
     QVERIFY(set.write(0, "new"));
     QVERIFY(!set.commit());
-    QCOMPARE(set.errorString(), QStringLiteral("Cannot lock \"%1\": another run writing to this folder still holds it")
+    QCOMPARE(errorOf(set), QStringLiteral("Cannot lock \"%1\": another run writing to this folder still holds it")
                                     .arg(QDir::toNativeSeparators(m_dir->path())));
     QCOMPARE(snapshot(m_dir->path()), before);
 
     other.unlock();
-    OutputSet next(m_paths);
+    OutputSet next(enginePaths(m_paths));
     QVERIFY(next.open());
     QVERIFY(next.write(0, "new"));
-    QVERIFY2(next.commit(), qPrintable(next.errorString()));
+    QVERIFY2(next.commit(), qPrintable(errorOf(next)));
     QCOMPARE(readFile(m_paths.at(0) + QStringLiteral(".lock")), QByteArray("the user's own file"));
 }
 
 void TestOutputSet::cancelWhileWaitingForTheLock()
 {
     FolderLock other;
-    QCOMPARE(other.lock(m_dir->path(), 0), FolderLock::Locked);
+    QCOMPARE(other.lock(enginePath(m_dir->path()), 0), FolderLock::Locked);
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
     std::atomic<bool> cancel{false};
     bool replacing = false;
-    OutputSet set(m_paths);
+    OutputSet set(enginePaths(m_paths));
     set.setCancel(&cancel);
     set.setReplacingHook([&replacing] { replacing = true; });
     QVERIFY(set.open());
@@ -183,7 +200,7 @@ void TestOutputSet::cancelWhileWaitingForTheLock()
     waiter->start();
     QTRY_VERIFY(waiter->isFinished());
     QVERIFY(!committed);
-    QCOMPARE(set.errorString(), QStringLiteral("Cancelled"));
+    QCOMPARE(errorOf(set), QStringLiteral("Cancelled"));
     QVERIFY(!replacing);
     QCOMPARE(snapshot(m_dir->path()), before);
 }
@@ -212,12 +229,12 @@ void TestOutputSet::identicalFileIsLeftUntouched()
         QVERIFY(header.setFileTime(past, QFileDevice::FileModificationTime));
     }
 
-    OutputSet set(paths);
+    OutputSet set(enginePaths(paths));
     set.keepWhenIdentical(1);
     QVERIFY(set.open());
     QVERIFY(set.write(0, "source"));
     QVERIFY(set.write(1, "header"));
-    QVERIFY2(set.commit(), qPrintable(set.errorString()));
+    QVERIFY2(set.commit(), qPrintable(errorOf(set)));
     QCOMPARE(readFile(paths.at(0)), QByteArray("source"));
     QCOMPARE(readFile(paths.at(1)), QByteArray("header"));
     QCOMPARE(QFileInfo(paths.at(1)).lastModified() == past, untouched);
@@ -227,10 +244,12 @@ void TestOutputSet::lockGivesTheSystemsReason()
 {
     const QString missing = m_dir->filePath(QStringLiteral("gone"));
     FolderLock lock;
-    QCOMPARE(lock.lock(missing, 30000), FolderLock::Failed);
-    QCOMPARE(lock.errorString(), QStringLiteral("Cannot lock \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(missing), qt_error_string(ENOENT)));
+    QCOMPARE(lock.lock(enginePath(missing), 30000), FolderLock::Failed);
+    QCOMPARE(errorText(lock.error()), QStringLiteral("Cannot lock \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(missing), QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QCOMPARE(lock.error().systemReason, std::string(std::strerror(ENOENT)));
 }
 
 QTEST_GUILESS_MAIN(TestOutputSet)
 #include "tst_outputset.moc"
+

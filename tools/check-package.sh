@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian, installs it with apt as
-# a user would, checks what it brings, and removes it again, leaving the
-# machine as it was. Needs root (or sudo); CI runs it on a fresh machine.
+# Builds the two Debian packages (marovexc: the command-line tool and the
+# CMake package; marovex: the window), checks them with lintian, installs
+# them with apt as a user would, the tool alone first, checks what they
+# bring, and removes them again, leaving the machine as it was. Needs root
+# (or sudo); CI runs it on a fresh machine.
 #   tools/check-package.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,30 +11,49 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 "$root/tools/dev.sh" package
-deb=$(ls "$root"/build/marovex_*.deb)
+tool_deb=$(ls "$root"/build/marovexc_*.deb)
+window_deb=$(ls "$root"/build/marovex_*.deb)
 "$root/tools/dev.sh" install lintian desktop-file-utils
 
 echo "=== lintian"
-lintian --fail-on error "$deb"
+lintian --fail-on error "$tool_deb" "$window_deb"
 
 echo "=== control fields"
-recommends=$(dpkg-deb -f "$deb" Recommends)
+tool_depends=$(dpkg-deb -f "$tool_deb" Depends)
+if grep -qi 'qt' <<< "$tool_depends"; then
+    echo "marovexc depends on Qt: $tool_depends" >&2
+    exit 1
+fi
+version=$(dpkg-deb -f "$tool_deb" Version)
+if ! grep -q "marovexc (= $version)" <<< "$(dpkg-deb -f "$window_deb" Depends)"; then
+    echo "the window's package does not depend on marovexc $version: $(dpkg-deb -f "$window_deb" Depends)" >&2
+    exit 1
+fi
+recommends=$(dpkg-deb -f "$window_deb" Recommends)
 if [ "$recommends" != "fonts-wqy-microhei | fonts-noto-cjk" ]; then
-    echo "the package recommends \"$recommends\", not a CJK font for the captions" >&2
+    echo "the window's package recommends \"$recommends\", not a CJK font for the captions" >&2
     exit 1
 fi
 
-if dpkg-query -W -f='${Status}' marovex 2>/dev/null | grep -q 'install ok installed'; then
-    echo "marovex is installed already; not touching it" >&2
-    exit 1
-fi
-echo "=== apt-get install"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb"
-trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q marovex >/dev/null 2>&1 || true' EXIT
+for package in marovexc marovex; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        echo "$package is installed already; not touching it" >&2
+        exit 1
+    fi
+done
+remove_both() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q marovex marovexc >/dev/null 2>&1 || true
+}
+trap remove_both EXIT
 
+echo "=== apt-get install marovexc"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$tool_deb"
 marovexc --version
-desktop-file-validate /usr/share/applications/marovex.desktop
 man -w marovexc >/dev/null
+if ldd "$(command -v marovexc)" | grep -qi 'libQt'; then
+    echo "marovexc links Qt" >&2
+    exit 1
+fi
 
 # find_package(Marovex) with no CMAKE_PREFIX_PATH, from the installed package.
 work=$(mktemp -d)
@@ -43,9 +64,14 @@ cmake --build "$work/build" >/dev/null
 "$work/build/consumer" | grep -q "embedded: from the package"
 rm -rf "$work"
 
+echo "=== apt-get install marovex"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$window_deb"
+desktop-file-validate /usr/share/applications/marovex.desktop
+man -w marovex >/dev/null
+
 echo "=== apt-get remove"
-files=$(dpkg -L marovex)
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q marovex
+files=$(dpkg -L marovexc marovex)
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q marovex marovexc
 trap - EXIT
 left=()
 while IFS= read -r path; do
@@ -55,4 +81,4 @@ if [ ${#left[@]} -ne 0 ]; then
     echo "left behind: ${left[*]}" >&2
     exit 1
 fi
-echo "package: lintian clean of errors, installed, used and removed without a trace"
+echo "packages: lintian clean of errors, installed, used and removed without a trace"

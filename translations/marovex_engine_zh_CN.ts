@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>EngineText</name>
+    <name>marovex::EngineText</name>
     <message>
         <source>Cannot read %1: it is a folder</source>
         <translation>无法读取 %1：它是一个文件夹</translation>
@@ -20,20 +20,8 @@
         <translation>已取消</translation>
     </message>
     <message>
-        <source>No output file given</source>
-        <translation>未指定输出文件</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: the output file would also be its own header</source>
-        <translation>无法写入 %1：输出文件会同时是它自己的头文件</translation>
-    </message>
-    <message>
         <source>Cannot write the dependency file %1: it is the output or its header</source>
         <translation>无法写入依赖文件 %1：它是输出文件或其头文件</translation>
-    </message>
-    <message>
-        <source>Cannot convert &quot;&quot;: an input file name is empty</source>
-        <translation>无法转换 &quot;&quot;：输入文件名为空</translation>
     </message>
     <message>
         <source>Cannot convert %1: its name holds a control character, which cannot stand in the header&apos;s comment</source>
@@ -112,14 +100,6 @@
         <translation>替换时无法保留原来的 %1：%2</translation>
     </message>
     <message>
-        <source>; %1 could not be put back as it was: %2</source>
-        <translation>；%1 无法恢复原样：%2</translation>
-    </message>
-    <message>
-        <source>Cannot align the arrays to %1 bytes: a power of two from 1 to 4096 is needed</source>
-        <translation>无法按 %1 字节对齐数组：需要 1 到 4096 之间的 2 的幂</translation>
-    </message>
-    <message>
         <source>Cannot write %1 into the folder %2, whose files are embedded: write it elsewhere, or in a folder whose name starts with &quot;.&quot;</source>
         <translation>无法将 %1 写入文件夹 %2，因为其中的文件正被嵌入：请写到别处，或写到名称以“.”开头的文件夹中</translation>
     </message>
@@ -144,24 +124,8 @@
         <translation>无法读取 %1：转换期间它的大小发生了变化</translation>
     </message>
     <message>
-        <source>Cannot write the table %1 into a COFF object, which holds data only: choose a source format for the table</source>
-        <translation>无法将查找表 %1 写入只含数据的 COFF 目标文件：请为查找表选择一种源代码格式</translation>
-    </message>
-    <message>
         <source>Cannot embed the folder %1: it changed during the run; run again</source>
         <translation>无法嵌入文件夹 %1：它在转换过程中发生了变化，请重新运行</translation>
-    </message>
-    <message>
-        <source>Cannot place the arrays in the section %1: a section name takes only ASCII letters, digits, &quot;_&quot;, &quot;.&quot; and &quot;$&quot; (or segment,section for Mach-O)</source>
-        <translation>无法把数组放入节 %1：节名只能含有 ASCII 字母、数字、“_”、“.”和“$”（Mach-O 可用 segment,section）</translation>
-    </message>
-    <message>
-        <source>Cannot place the arrays of a COFF object in the Mach-O section %1: give a section name without a comma</source>
-        <translation>无法把 COFF 目标文件的数组放入 Mach-O 节 %1：请给出不含逗号的节名</translation>
-    </message>
-    <message>
-        <source>Cannot name the table &quot;%1&quot;: a C identifier that is no keyword and no name that compilers or the C library reserve is needed</source>
-        <translation>无法将查找表命名为“%1”：需要一个不是关键字、也不是编译器或 C 库保留名称的 C 标识符</translation>
     </message>
     <message>
         <source>Cannot read %1: it is not a regular file</source>
@@ -172,12 +136,44 @@
         <translation>无法写入 %1：文件夹 %2 不存在</translation>
     </message>
     <message>
-        <source>Cannot work in the current folder &quot;%1&quot;: its name is not valid UTF-8; give full paths or run from another folder</source>
-        <translation>无法在当前文件夹“%1”中工作：它的名称不是有效的 UTF-8；请使用完整路径，或在其他文件夹中运行</translation>
+        <source>an input file name is empty</source>
+        <translation>输入文件名为空</translation>
     </message>
     <message>
-        <source>Cannot embed the folder %1: the name &quot;%2&quot; in it is not valid UTF-8</source>
-        <translation>无法嵌入文件夹 %1：其中的名称“%2”不是有效的 UTF-8</translation>
+        <source>the output file name is empty</source>
+        <translation>输出文件名为空</translation>
+    </message>
+    <message>
+        <source>the output &quot;%1&quot; would be its own header; name a C or C++ source (.c, .cpp)</source>
+        <translation>输出文件“%1”会同时是它自己的头文件；请指定 C 或 C++ 源文件（.c、.cpp）</translation>
+    </message>
+    <message>
+        <source>the dependency file name is empty</source>
+        <translation>依赖文件名为空</translation>
+    </message>
+    <message>
+        <source>the table name &quot;%1&quot; is not a C identifier, or is a keyword or a name that compilers or the C library reserve</source>
+        <translation>查找表名称“%1”不是 C 标识符，或是关键字，或是编译器或 C 库保留的名称</translation>
+    </message>
+    <message>
+        <source>a COFF object holds no table; choose a source format for --table</source>
+        <translation>COFF 目标文件不能含有查找表；请为 --table 选择一种源代码格式</translation>
+    </message>
+    <message>
+        <source>the alignment &quot;%1&quot; is not a power of two from 1 to 4096</source>
+        <translation>对齐值“%1”不是 1 到 4096 之间的 2 的幂</translation>
+    </message>
+    <message>
+        <source>the section name %1 is not one that every assembler reads alike: use ASCII letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;$&apos; (or segment,section for Mach-O)</source>
+        <translation>节名 %1 不能被所有汇编器一致识别：请只用 ASCII 字母、数字、“_”、“.”和“$”（Mach-O 可用 segment,section）</translation>
+    </message>
+    <message>
+        <source>the section name %1 is a Mach-O segment,section name, which a COFF object cannot take</source>
+        <translation>节名 %1 是 Mach-O 的 segment,section 形式，COFF 目标文件不能使用</translation>
+    </message>
+    <message>
+        <source>%1; %2 could not be put back as it was: %3</source>
+        <translation>%1；%2 无法恢复原样：%3</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+namespace marovex {
+
 namespace {
 
 constexpr int kLiteralsPerLine = 20;
@@ -37,25 +39,26 @@ ArrayFormat::ArrayFormat(bool cppOutput, const ArrayPlacement &placement)
 {
 }
 
-QByteArray ArrayFormat::prologue() const
+std::string ArrayFormat::prologue(bool hasArrays) const
 {
-    return placementMacros(m_placement);
+    return hasArrays ? placementMacros(m_placement) : std::string();
 }
 
-QByteArray ArrayFormat::opener(const QString &identifier, const QString &, qint64)
+bool ArrayFormat::open(const std::string &identifier, const std::string &, std::int64_t, std::string *text)
 {
-    return arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + QByteArrayLiteral(" = \n{\n\t");
+    *text = arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + " = \n{\n\t";
+    return true;
 }
 
-qint64 ArrayFormat::formattedCapacity(qint64 count) const
+std::int64_t ArrayFormat::formattedCapacity(std::int64_t count) const
 {
     return count * kLiteralSize + (count / kLiteralsPerLine + 1) * 2 + 8;
 }
 
-char *ArrayFormat::format(const uchar *bytes, qint64 count, char *out)
+char *ArrayFormat::format(const unsigned char *bytes, std::int64_t count, char *out)
 {
     const auto &table = literalTable().literals;
-    const uchar *end = bytes + count;
+    const unsigned char *end = bytes + count;
 
     while (bytes < end) {
         if (m_column == 0 && end - bytes >= kLiteralsPerLine) {
@@ -80,8 +83,11 @@ char *ArrayFormat::format(const uchar *bytes, qint64 count, char *out)
     return out;
 }
 
-QByteArray ArrayFormat::closer()
+bool ArrayFormat::close(std::int64_t, std::string *text)
 {
     m_column = 0;
-    return QByteArrayLiteral("0x00\n};\n\n");
+    *text = "0x00\n};\n\n";
+    return true;
 }
+
+} // namespace marovex

@@ -12,37 +12,43 @@
 // /SAFESEH. The time stamp is 0, so the same inputs give the same bytes.
 // Offsets in COFF are 32-bit: arrays that come to 4 GiB or more together
 // are refused.
+namespace marovex {
+
 class CoffFormat : public SourceFormat
 {
 public:
     CoffFormat(CoffMachine machine, const ArrayPlacement &placement);
 
-    bool plan(const QVector<PlannedArray> &arrays, QString *errorString) override;
-    bool isObjectFile() const override { return true; }
-    QByteArray prologue() const override;
-    QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
-    char *format(const uchar *bytes, qint64 count, char *out) override;
-    qint64 formattedCapacity(qint64 count) const override;
-    QByteArray closer() override;
-    QByteArray epilogue() const override;
+    bool plan(const std::vector<PlannedArray> &arrays, Message *refusal) override;
+    std::string prologue(bool hasArrays) const override;
+    bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
+              std::string *text) override;
+    char *format(const unsigned char *bytes, std::int64_t count, char *out) override;
+    std::int64_t formattedCapacity(std::int64_t count) const override;
+    bool close(std::int64_t length, std::string *text) override;
+    std::string epilogue(bool hasArrays) const override;
 
 private:
     struct Symbol
     {
-        QByteArray nameField; // the name as the symbol table spells it
-        quint32 offset;
+        std::string nameField; // the name as the symbol table spells it
+        std::uint32_t offset;
+        std::int64_t size; // as planned
     };
 
     const CoffMachine m_machine;
     const int m_alignment;
-    const QByteArray m_section;
+    const std::string m_section;
     // Laid out by plan(): the names as the headers spell them, and the
     // string table that holds the long ones.
-    QByteArray m_sectionName;
-    QByteArray m_sectionSymbolName;
-    QByteArray m_strings;
-    QVector<Symbol> m_symbols;
-    quint32 m_sectionSize = 0;
+    std::string m_sectionName;
+    std::string m_sectionSymbolName;
+    std::string m_strings;
+    std::vector<Symbol> m_symbols;
+    std::uint32_t m_sectionSize = 0;
     int m_next = 0;           // the array that opener() starts next
-    quint64 m_written = 0;    // bytes of the section written so far
+    std::uint64_t m_written = 0;    // bytes of the section written so far
+    std::uint64_t m_arrayEnd = 0;   // where the current array's bytes end
 };
+
+} // namespace marovex

@@ -1,45 +1,49 @@
 #include "ContentDigest.h"
 
-#include <QtEndian>
-
+#include <algorithm>
 #include <cstring>
+
+namespace marovex {
 
 namespace {
 
-constexpr quint64 kPrime1 = 0x9E3779B185EBCA87ull;
-constexpr quint64 kPrime2 = 0xC2B2AE3D27D4EB4Full;
-constexpr quint64 kPrime3 = 0x165667B19E3779F9ull;
-constexpr quint64 kPrime4 = 0x85EBCA77C2B2AE63ull;
-constexpr quint64 kPrime5 = 0x27D4EB2F165667C5ull;
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
 
-inline quint64 rotateLeft(quint64 value, int bits)
+inline std::uint64_t rotateLeft(std::uint64_t value, int bits)
 {
     return (value << bits) | (value >> (64 - bits));
 }
 
 // The digest is defined on little-endian words whatever the processor.
-inline quint64 read64(const uchar *p)
+inline std::uint64_t read64(const unsigned char *p)
 {
-    return qFromLittleEndian<quint64>(p);
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
 }
 
-inline quint64 read32(const uchar *p)
+inline std::uint64_t read32(const unsigned char *p)
 {
-    return qFromLittleEndian<quint32>(p);
+    return std::uint64_t(p[0]) | (std::uint64_t(p[1]) << 8) | (std::uint64_t(p[2]) << 16) | (std::uint64_t(p[3]) << 24);
 }
 
-inline quint64 mix(quint64 lane, quint64 word)
+inline std::uint64_t mix(std::uint64_t lane, std::uint64_t word)
 {
     return rotateLeft(lane + word * kPrime2, 31) * kPrime1;
 }
 
-inline quint64 merge(quint64 digest, quint64 lane)
+inline std::uint64_t merge(std::uint64_t digest, std::uint64_t lane)
 {
     return (digest ^ mix(0, lane)) * kPrime1 + kPrime4;
 }
 
 // Four independent lanes let the processor work on four words at once.
-inline void mixStripe(quint64 *lanes, const uchar *p)
+inline void mixStripe(std::uint64_t *lanes, const unsigned char *p)
 {
     lanes[0] = mix(lanes[0], read64(p));
     lanes[1] = mix(lanes[1], read64(p + 8));
@@ -54,11 +58,11 @@ ContentDigest::ContentDigest()
 {
 }
 
-void ContentDigest::add(const uchar *bytes, qint64 count)
+void ContentDigest::add(const unsigned char *bytes, std::int64_t count)
 {
-    m_total += quint64(count);
+    m_total += std::uint64_t(count);
     if (m_pendingCount > 0) {
-        const int taken = int(qMin<qint64>(32 - m_pendingCount, count));
+        const int taken = int(std::min<std::int64_t>(32 - m_pendingCount, count));
         std::memcpy(m_pending + m_pendingCount, bytes, size_t(taken));
         m_pendingCount += taken;
         bytes += taken;
@@ -74,20 +78,20 @@ void ContentDigest::add(const uchar *bytes, qint64 count)
     m_pendingCount = int(count);
 }
 
-quint64 ContentDigest::value() const
+std::uint64_t ContentDigest::value() const
 {
-    quint64 digest;
+    std::uint64_t digest;
     if (m_total >= 32) {
         digest = rotateLeft(m_lanes[0], 1) + rotateLeft(m_lanes[1], 7) + rotateLeft(m_lanes[2], 12)
             + rotateLeft(m_lanes[3], 18);
-        for (const quint64 lane : m_lanes)
+        for (const std::uint64_t lane : m_lanes)
             digest = merge(digest, lane);
     } else {
         digest = kPrime5;
     }
     digest += m_total;
 
-    const uchar *p = m_pending;
+    const unsigned char *p = m_pending;
     int left = m_pendingCount;
     for (; left >= 8; p += 8, left -= 8)
         digest = rotateLeft(digest ^ mix(0, read64(p)), 27) * kPrime1 + kPrime4;
@@ -106,3 +110,5 @@ quint64 ContentDigest::value() const
     digest ^= digest >> 32;
     return digest;
 }
+
+} // namespace marovex

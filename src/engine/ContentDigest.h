@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
+
+namespace marovex {
 
 // A 64-bit digest of a file's bytes (XXH64 with seed 0, the value that
 // `xxhsum -H1` prints), fed in pieces of any size. Fast enough to cost next
@@ -11,12 +13,14 @@ class ContentDigest
 public:
     ContentDigest();
 
-    void add(const uchar *bytes, qint64 count);
-    quint64 value() const;
+    void add(const unsigned char *bytes, std::int64_t count);
+    std::uint64_t value() const;
 
 private:
-    quint64 m_lanes[4];
-    uchar m_pending[32];
+    std::uint64_t m_lanes[4];
+    unsigned char m_pending[32];
     int m_pendingCount = 0;
-    quint64 m_total = 0;
+    std::uint64_t m_total = 0;
 };
+
+} // namespace marovex

@@ -1,32 +1,28 @@
 #include "Converter.h"
 
 #include "Depfile.h"
-#include "EngineText.h"
-#include "FileNames.h"
 #include "FilePaths.h"
+#include "FileSystem.h"
 #include "FileTable.h"
-#include "InputOpen.h"
+#include "InputReader.h"
+#include "Naming.h"
 #include "OutputSet.h"
-#include "SourceFormat.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
-#include <QVector>
+#include "Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
+
+namespace marovex {
 
 namespace {
 
 // Input is read in chunks of whole lines. The formatted chunk (about 160 KiB)
 // stays in the processor's cache until it is written, which measured faster
 // than megabyte-sized chunks; memory use does not depend on the input size.
-constexpr qint64 kChunkSize = qint64(20) * 1638;
+constexpr std::int64_t kChunkSize = std::int64_t(20) * 1638;
 
 // The header's declarations have C linkage in C++ too, so a C++ program
 // links with a C output, and the names match on ABIs that mangle variables.
@@ -36,22 +32,32 @@ const char kTableHeaderIncludes[] = "#include <stddef.h>\n\n";
 
 struct Input
 {
-    QString path;
-    QString name;
-    QString identifier;
-    QString canonical; // links resolved; empty for a file that does not exist
-    qint64 size = 0; // as measured when planning; only where needed
-    int position = 0; // in the list given
+    std::string path;
+    std::string name;
+    std::string identifier;
+    std::string canonical; // links resolved; empty for a file that does not exist
+    std::int64_t size = 0; // as measured when planning
+    int position = 0;      // in the list given
 };
 
-QByteArray headerBlock(const Input &input, qint64 length)
+Error usageError(Message message)
 {
-    return QByteArrayLiteral("// ") + input.name.toUtf8()
-        + QByteArrayLiteral(" - Static cast to \"const char*\" when you want to use with "
-                            "strxxx functions\nextern const unsigned char ")
-        + input.identifier.toUtf8() + QByteArrayLiteral("[];\n#define ")
-        + lengthMacro(input.identifier).toUtf8() + ' ' + QByteArray::number(length)
-        + QByteArrayLiteral("\n\n");
+    return {ErrorKind::Usage, std::move(message), {}};
+}
+
+Error inputError(Message message)
+{
+    return {ErrorKind::Input, std::move(message), {}};
+}
+
+// The header's comment line shows the name as valid UTF-8 on one line.
+std::string headerBlock(const Input &input, std::int64_t length)
+{
+    return "// " + shownText(input.name)
+        + " - Static cast to \"const char*\" when you want to use with strxxx functions\n"
+          "extern const unsigned char "
+        + input.identifier + "[];\n#define " + lengthMacro(input.identifier) + ' ' + std::to_string(length)
+        + "\n\n";
 }
 
 class Conversion
@@ -59,119 +65,113 @@ class Conversion
 public:
     enum FileIndex { Source, Header, Depfile };
 
-    Conversion(const QString &outputPath, const QStringList &outputs, const ConversionOptions &options,
-               qint64 totalBytes)
+    Conversion(const Request &request, const std::vector<std::string> &outputs, const Control &control,
+               std::int64_t totalBytes)
         : m_files(outputs)
-        , m_format(makeSourceFormat(options.format, isCppOutput(outputPath),
-                                    ArrayPlacement{options.align, options.section.toUtf8()}, options.machine))
-        , m_options(options)
+        , m_format(makeSourceFormat(request.format, isCppOutput(request.output),
+                                    ArrayPlacement{request.align, request.section}, request.machine))
+        , m_request(request)
+        , m_control(control)
         , m_totalBytes(totalBytes)
     {
-        m_files.setCancel(options.cancel);
-        m_files.setReplacingHook(options.replacing);
-        m_files.setWaitingHook(options.waiting);
+        m_files.setCancel(control.cancel);
+        m_files.setReplacingHook(control.replacing);
+        m_files.setWaitingHook(control.waiting);
         // Whatever includes the header is rebuilt only when it changes.
         m_files.keepWhenIdentical(Header);
     }
 
-    bool run(const QVector<Input> &inputs, const QVector<WalkedFolder> &folders, const QByteArray &depfileRule)
+    bool run(const std::vector<Input> &inputs, const std::vector<WalkedFolder> &folders,
+             const std::string *depfileRule)
     {
-        QVector<SourceFormat::PlannedArray> planned;
+        std::vector<SourceFormat::PlannedArray> planned;
         planned.reserve(inputs.size());
         for (const Input &input : inputs)
-            planned.append({input.identifier, input.path, input.size});
-        if (!m_format->plan(planned, &m_error))
+            planned.push_back({input.identifier, input.path, input.size});
+        Message refusal;
+        if (!m_format->plan(planned, &refusal))
+            return fail(inputError(std::move(refusal)));
+
+        const bool table = !m_request.table.empty();
+        const bool hasArrays = !inputs.empty();
+        if (!m_files.open() || (table && !m_files.write(Header, kTableHeaderIncludes))
+            || !m_files.write(Header, kHeaderOpening) || !m_files.write(Source, m_format->prologue(hasArrays)))
             return false;
 
-        const bool table = !m_options.table.isEmpty();
-        const bool object = m_format->isObjectFile();
-        if (!m_files.open()
-            || (table && !m_files.write(Header, kTableHeaderIncludes, qint64(sizeof kTableHeaderIncludes - 1)))
-            || !m_files.write(Header, kHeaderOpening, qint64(sizeof kHeaderOpening - 1)))
-            return false;
-        if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->prologue()))
-            return false;
-
-        m_input.reset(new uchar[kChunkSize]);
-        m_formatted.reset(new char[size_t(qMax<qint64>(1, m_format->formattedCapacity(kChunkSize)))]);
+        m_input.reset(new unsigned char[size_t(kChunkSize)]);
+        m_formatted.reset(new char[size_t(std::max<std::int64_t>(1, m_format->formattedCapacity(kChunkSize)))]);
         int converted = 0;
-        if (m_options.fileDone)
-            m_options.fileDone(0, int(inputs.size()));
+        if (m_control.fileDone)
+            m_control.fileDone(0, int(inputs.size()));
         for (const Input &input : inputs) {
             if (!convert(input))
                 return false;
-            if (m_options.fileDone)
-                m_options.fileDone(++converted, int(inputs.size()));
+            if (m_control.fileDone)
+                m_control.fileDone(++converted, int(inputs.size()));
         }
-        if ((object || !inputs.isEmpty()) && !m_files.write(Source, m_format->epilogue()))
+        if (!m_files.write(Source, m_format->epilogue(hasArrays)))
             return false;
         if (table
-            && (!m_files.write(Header, tableDeclarations(m_options.table, m_entries.size()))
-                || !m_files.write(Source, tableDefinition(m_options.table, m_entries, !m_format->definesArraysInC()))))
+            && (!m_files.write(Header, tableDeclarations(m_request.table, m_entries.size()))
+                || !m_files.write(Source, m_format->tableSource(m_request.table, m_entries))))
             return false;
-        return m_files.write(Header, kHeaderClosing, qint64(sizeof kHeaderClosing - 1))
-            && (depfileRule.isNull() || m_files.write(Depfile, depfileRule)) && foldersUnchanged(folders)
-            && m_files.commit();
+        return m_files.write(Header, kHeaderClosing) && (!depfileRule || m_files.write(Depfile, *depfileRule))
+            && foldersUnchanged(folders) && m_files.commit();
     }
 
-    QString errorString() const { return m_error.isEmpty() ? m_files.errorString() : m_error; }
-    qint64 bytesConverted() const { return m_bytesDone; }
+    Error error() const { return m_failed ? m_error : m_files.error(); }
+    std::int64_t bytesConverted() const { return m_bytesDone; }
 
 private:
     bool convert(const Input &input)
     {
         if (cancelled())
             return false;
-        QFile file;
-        QString reason;
-        if (!openInputFile(input.path, &file, &reason))
-            return fail(reason);
+        InputReader file;
+        Error error;
+        if (!file.open(input.path, &error))
+            return fail(std::move(error));
 
-        // An object file was laid out with the sizes measured when planning;
-        // other formats that write the size before the bytes take it now.
-        const bool object = m_format->isObjectFile();
-        const qint64 size = file.size();
-        if (object && size != input.size)
+        std::string text;
+        if (!m_format->open(input.identifier, input.canonical.empty() ? input.path : input.canonical, file.size(),
+                            &text))
             return changedWhileRunning(input);
-        if (!m_files.write(Source, m_format->opener(input.identifier,
-                                                    input.canonical.isEmpty() ? input.path : input.canonical, size)))
+        if (!m_files.write(Source, text))
             return false;
 
-        const bool sized = object || m_format->sizedInAdvance();
-        qint64 length = 0;
+        std::int64_t length = 0;
         for (;;) {
-            const qint64 got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize);
-            if (got < 0) {
-                return fail(EngineText::tr("Cannot read %1: %2")
-                                .arg(quotedPath(input.path), file.errorString()));
-            }
+            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
+            if (got < 0)
+                return fail(std::move(error));
             if (got == 0)
                 break;
-            if (sized && length + got > size)
-                return changedWhileRunning(input);
             length += got;
             const char *end = m_format->format(m_input.get(), got, m_formatted.get());
+            if (!end)
+                return changedWhileRunning(input);
             if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
                 return false;
             reportProgress(got);
             if (cancelled())
                 return false;
         }
-        if (sized && length != size)
+        if (!m_format->close(length, &text))
             return changedWhileRunning(input);
-        return m_files.write(Source, m_format->closer()) && declare(input, length);
+        return m_files.write(Source, text) && declare(input, length);
     }
 
     // A file added to a walked folder after it was listed is missing from
     // the output, which would still be newer than the folder, and so look
     // up to date to Make and Ninja. Checked after the last write: a change
     // after this gives the folder a time newer than the outputs'.
-    bool foldersUnchanged(const QVector<WalkedFolder> &folders)
+    bool foldersUnchanged(const std::vector<WalkedFolder> &folders)
     {
         for (const WalkedFolder &folder : folders) {
             if (!unchangedSinceWalked(folder)) {
-                return fail(EngineText::tr("Cannot embed the folder %1: it changed during the run; run again")
-                                .arg(quotedPath(folder.path)));
+                return fail(inputError(
+                    EngineText::tr("Cannot embed the folder %1: it changed during the run; run again")
+                        .arg(quotedPath(folder.path))));
             }
         }
         return true;
@@ -179,286 +179,301 @@ private:
 
     bool changedWhileRunning(const Input &input)
     {
-        return fail(EngineText::tr("Cannot read %1: its size changed while it was being converted")
-                        .arg(quotedPath(input.path)));
+        return fail(inputError(EngineText::tr("Cannot read %1: its size changed while it was being converted")
+                                   .arg(quotedPath(input.path))));
     }
 
     // The array's declaration in the header, and its entry in the table.
-    bool declare(const Input &input, qint64 length)
+    bool declare(const Input &input, std::int64_t length)
     {
-        if (!m_options.table.isEmpty())
-            m_entries.append({input.name, input.identifier, length});
+        if (!m_request.table.empty())
+            m_entries.push_back({input.name, input.identifier, length});
         return m_files.write(Header, headerBlock(input, length));
     }
 
-    void reportProgress(qint64 bytes)
+    void reportProgress(std::int64_t bytes)
     {
         m_bytesDone += bytes;
-        if (m_options.progress)
-            m_options.progress(m_bytesDone, m_totalBytes);
+        if (m_control.progress)
+            m_control.progress(m_bytesDone, m_totalBytes);
     }
 
     bool cancelled()
     {
-        if (!m_options.cancel || !m_options.cancel->load(std::memory_order_relaxed))
+        if (!m_control.cancel || !m_control.cancel->load(std::memory_order_relaxed))
             return false;
-        m_error = EngineText::tr("Cancelled");
+        fail({ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}});
         return true;
     }
 
-    bool fail(const QString &reason)
+    bool fail(Error error)
     {
-        m_error = reason;
+        m_error = std::move(error);
+        m_failed = true;
         return false;
     }
 
     OutputSet m_files;
     std::unique_ptr<SourceFormat> m_format;
-    const ConversionOptions &m_options;
-    const qint64 m_totalBytes;
-    qint64 m_bytesDone = 0;
-    std::unique_ptr<uchar[]> m_input;
+    const Request &m_request;
+    const Control &m_control;
+    const std::int64_t m_totalBytes;
+    std::int64_t m_bytesDone = 0;
+    std::unique_ptr<unsigned char[]> m_input;
     std::unique_ptr<char[]> m_formatted;
-    QVector<TableEntry> m_entries;
-    QString m_error;
+    std::vector<TableEntry> m_entries;
+    Error m_error;
+    bool m_failed = false;
 };
 
 // What one run writes, worked out before any file is opened.
 struct Plan
 {
-    QString header;
-    QVector<Input> inputs;
-    qint64 totalBytes = 0;  // only worked out for a progress hook
-    QByteArray depfileRule; // null when no dependency file is wanted
+    std::string header;
+    std::vector<Input> inputs;
+    std::int64_t totalBytes = 0;
+    std::optional<std::string> depfileRule;
+    std::optional<NameClash> clash;
 };
+
+bool holdsControlCharacter(const std::string &name)
+{
+    bool found = false;
+    forEachCodePoint(name, [&found](char32_t point, bool valid, size_t, size_t) {
+        if (valid && isControl(point))
+            found = true;
+    });
+    return found;
+}
 
 // Works out what to convert and refuses every run that is known to fail or
 // to do harm: the same file named twice is converted once; a name that
 // would break the header, an input that is one of the files being written,
 // a dependency file that is an input or an output, and two files whose
 // names in the generated code would clash are refused.
-QString makePlan(const QVector<InputFile> &files, const QVector<WalkedFolder> &folders, const QString &outputPath,
-                 const ConversionOptions &options, Plan *plan)
+std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolder> &folders,
+                              const Request &request, Plan *plan)
 {
-    if (outputPath.isEmpty())
-        return EngineText::tr("No output file given");
-    if (options.align != 0 && !validAlignment(options.align))
-        return EngineText::tr("Cannot align the arrays to %1 bytes: a power of two from 1 to 4096 is needed")
-            .arg(options.align);
-    if (!options.section.isEmpty() && !validSectionName(options.section))
-        return EngineText::tr("Cannot place the arrays in the section %1: a section name takes only ASCII "
-                              "letters, digits, \"_\", \".\" and \"$\" (or segment,section for Mach-O)")
-            .arg(quotedPath(options.section));
-    if (options.format == OutputFormat::Coff && isMachOSectionName(options.section))
-        return EngineText::tr("Cannot place the arrays of a COFF object in the Mach-O section %1: "
-                              "give a section name without a comma")
-            .arg(quotedPath(options.section));
-    if (!options.table.isEmpty() && options.format == OutputFormat::Coff)
-        return EngineText::tr("Cannot write the table %1 into a COFF object, which holds data only: "
-                              "choose a source format for the table")
-            .arg(options.table);
-    if (!options.table.isEmpty() && !validTableName(options.table))
-        return EngineText::tr("Cannot name the table \"%1\": a C identifier that is no keyword and no name "
-                              "that compilers or the C library reserve is needed")
-            .arg(options.table);
-    // A relative path is made absolute (for the lock, the staged files and
-    // incbin's file names) through the current folder's decoded name; when
-    // that is not the folder's real name, it leads to another folder.
-    const auto relative = [](const QString &path) { return !path.isEmpty() && QDir::isRelativePath(path); };
-    if (relative(outputPath) || relative(options.depfilePath)
-        || std::any_of(files.begin(), files.end(), [&](const InputFile &file) { return relative(file.path); })) {
-        const QString current = undecodableCurrentFolder();
-        if (!current.isEmpty()) {
-            return EngineText::tr("Cannot work in the current folder \"%1\": its name is not valid UTF-8; "
-                                  "give full paths or run from another folder")
-                .arg(current);
-        }
-    }
+    const std::string &outputPath = request.output;
     plan->header = headerPath(outputPath);
-    const QString outputIdentity = fileIdentity(outputPath);
-    const QString headerIdentity = fileIdentity(plan->header);
-    if (outputIdentity == headerIdentity) {
-        return EngineText::tr("Cannot write %1: the output file would also be its own header")
-            .arg(quotedPath(outputPath));
-    }
-    const bool wantsDepfile = !options.depfilePath.isEmpty();
-    const QString depfileIdentity = wantsDepfile ? fileIdentity(options.depfilePath) : QString();
+    const std::string outputIdentity = fileIdentity(outputPath);
+    const std::string headerIdentity = fileIdentity(plan->header);
+    const bool wantsDepfile = request.depfile.has_value();
+    const std::string depfileIdentity = wantsDepfile ? fileIdentity(*request.depfile) : std::string();
     if (wantsDepfile && (depfileIdentity == outputIdentity || depfileIdentity == headerIdentity)) {
-        return EngineText::tr("Cannot write the dependency file %1: it is the output or its header")
-            .arg(quotedPath(options.depfilePath));
+        return Error{ErrorKind::Output,
+                     EngineText::tr("Cannot write the dependency file %1: it is the output or its header")
+                         .arg(quotedPath(*request.depfile)),
+                     {}};
     }
 
     // A file written into a folder that is walked would be an input of the
     // next run, and would change the folder's time, which the dependency
     // file names, on every run.
-    if (!folders.isEmpty()) {
-        QStringList written = {outputPath};
+    if (!folders.empty()) {
+        std::vector<std::string> written = {outputPath};
         if (wantsDepfile)
-            written << options.depfilePath;
+            written.push_back(*request.depfile);
         for (const WalkedFolder &walked : folders) {
-            const QString &folder = walked.path;
-            const QString folderIdentity = fileIdentity(folder);
-            for (const QString &path : std::as_const(written)) {
-                if (fileIdentity(QFileInfo(path).absolutePath()) == folderIdentity) {
-                    return EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
-                                          "write it elsewhere, or in a folder whose name starts with \".\"")
-                        .arg(quotedPath(path), quotedPath(folder));
+            const std::string folderIdentity = fileIdentity(walked.path);
+            for (const std::string &path : written) {
+                if (fileIdentity(absoluteFolder(path)) == folderIdentity) {
+                    return Error{ErrorKind::Output,
+                                 EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
+                                                "write it elsewhere, or in a folder whose name starts with \".\"")
+                                     .arg(quotedPath(path), quotedPath(walked.path)),
+                                 {}};
                 }
             }
         }
     }
 
-    QSet<QString> seen;
-    QHash<QString, int> byIdentifier;
-    seen.reserve(files.size());
-    byIdentifier.reserve(files.size());
-    QVector<Input> &inputs = plan->inputs;
+    std::set<std::string> seen;
+    std::map<std::string, size_t> byIdentifier;
+    std::vector<Input> &inputs = plan->inputs;
     inputs.reserve(files.size());
-    for (int position = 0; position < files.size(); ++position) {
-        const InputFile &file = files.at(position);
-        const QString &path = file.path;
-        const QString &name = file.name;
-        if (path.isEmpty())
-            return EngineText::tr("Cannot convert \"\": an input file name is empty");
-        for (const QChar c : name) {
-            if (isControl(c)) {
-                return EngineText::tr("Cannot convert %1: its name holds a control character, "
-                                      "which cannot stand in the header's comment")
-                    .arg(quotedPath(path));
-            }
+    for (size_t position = 0; position < files.size(); ++position) {
+        const InputFile &file = files[position];
+        const std::string &path = file.path;
+        if (path.empty())
+            return usageError(EngineText::tr("an input file name is empty"));
+        if (holdsControlCharacter(file.name)) {
+            return inputError(EngineText::tr("Cannot convert %1: its name holds a control character, "
+                                             "which cannot stand in the header's comment")
+                                  .arg(quotedPath(path)));
         }
-        QString canonical;
-        const QString identity = fileIdentity(path, &canonical);
+        std::string canonical;
+        const std::string identity = fileIdentity(path, &canonical);
         if (identity == outputIdentity || identity == headerIdentity) {
-            return EngineText::tr("Cannot convert %1: it is one of the files being written")
-                .arg(quotedPath(path));
+            return inputError(
+                EngineText::tr("Cannot convert %1: it is one of the files being written").arg(quotedPath(path)));
         }
         if (wantsDepfile && identity == depfileIdentity) {
-            return EngineText::tr("Cannot write the dependency file %1: it is an input")
-                .arg(quotedPath(options.depfilePath));
+            return Error{ErrorKind::Output,
+                         EngineText::tr("Cannot write the dependency file %1: it is an input")
+                             .arg(quotedPath(*request.depfile)),
+                         {}};
         }
-        if (seen.contains(identity))
+        if (!seen.insert(identity).second)
             continue;
-        seen.insert(identity);
 
-        const QString identifier = arrayIdentifier(name);
-        const Input input{path, name,
-                          file.inFolder && !options.table.isEmpty() ? tableArrayIdentifier(options.table, identifier)
-                                                                    : identifier,
-                          canonical, 0, position};
-        const auto clash = byIdentifier.constFind(input.identifier);
-        if (clash != byIdentifier.constEnd()) {
-            if (options.clash)
-                *options.clash = {inputs.at(*clash).position, position};
-            return EngineText::tr("Cannot convert %1 and %2: both would be named %3")
-                .arg(quotedPath(inputs.at(*clash).path), quotedPath(path), input.identifier);
+        const std::string identifier = arrayIdentifier(file.name);
+        Input input{path,
+                    file.name,
+                    file.inFolder && !request.table.empty() ? tableArrayIdentifier(request.table, identifier)
+                                                            : identifier,
+                    canonical,
+                    0,
+                    int(position)};
+        const auto clash = byIdentifier.find(input.identifier);
+        if (clash != byIdentifier.end()) {
+            const Input &earlier = inputs[clash->second];
+            plan->clash = NameClash{earlier.position, input.position};
+            return inputError(EngineText::tr("Cannot convert %1 and %2: both would be named %3")
+                                  .arg(quotedPath(earlier.path), quotedPath(path), input.identifier));
         }
-        byIdentifier.insert(input.identifier, inputs.size());
-        inputs.append(input);
+        byIdentifier.emplace(input.identifier, inputs.size());
+        inputs.push_back(std::move(input));
     }
 
-    for (const Input &input : std::as_const(inputs)) {
-        const auto clash = byIdentifier.constFind(lengthMacro(input.identifier));
-        if (clash != byIdentifier.constEnd()) {
-            if (options.clash)
-                *options.clash = {qMin(input.position, inputs.at(*clash).position),
-                                  qMax(input.position, inputs.at(*clash).position)};
-            return EngineText::tr("Cannot convert %1 and %2: the array %3 would have the name "
-                                  "of the length macro of %4")
-                .arg(quotedPath(input.path), quotedPath(inputs.at(*clash).path),
-                     inputs.at(*clash).identifier, input.identifier);
+    for (const Input &input : inputs) {
+        const auto clash = byIdentifier.find(lengthMacro(input.identifier));
+        if (clash != byIdentifier.end()) {
+            const Input &other = inputs[clash->second];
+            plan->clash = NameClash{std::min(input.position, other.position), std::max(input.position, other.position)};
+            return inputError(EngineText::tr("Cannot convert %1 and %2: the array %3 would have the name "
+                                             "of the length macro of %4")
+                                  .arg(quotedPath(input.path), quotedPath(other.path), other.identifier,
+                                       input.identifier));
         }
     }
 
-    if (!options.table.isEmpty()) {
-        for (const QString &name : tableIdentifiers(options.table)) {
-            const auto clash = byIdentifier.constFind(name);
-            if (clash != byIdentifier.constEnd()) {
-                return EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
-                    .arg(quotedPath(inputs.at(*clash).path), options.table, name);
+    if (!request.table.empty()) {
+        for (const std::string &name : tableIdentifiers(request.table)) {
+            const auto clash = byIdentifier.find(name);
+            if (clash != byIdentifier.end()) {
+                return inputError(EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
+                                      .arg(quotedPath(inputs[clash->second].path), request.table, name));
             }
-            for (const Input &input : std::as_const(inputs)) {
+            for (const Input &input : inputs) {
                 if (lengthMacro(input.identifier) == name) {
-                    return EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
-                        .arg(quotedPath(input.path), options.table, name);
+                    return inputError(EngineText::tr("Cannot convert %1: the table %2 takes the name %3")
+                                          .arg(quotedPath(input.path), request.table, name));
                 }
             }
         }
     }
 
     if (wantsDepfile) {
-        QStringList prerequisites;
+        std::vector<std::string> prerequisites;
         prerequisites.reserve(inputs.size() + folders.size());
-        for (const Input &input : std::as_const(inputs))
-            prerequisites << input.path;
+        for (const Input &input : inputs)
+            prerequisites.push_back(input.path);
         for (const WalkedFolder &folder : folders)
-            prerequisites << folder.path;
-        const QString refusal = depfileRefusal(outputPath, prerequisites);
-        if (!refusal.isEmpty())
-            return refusal;
+            prerequisites.push_back(folder.path);
+        Message refusal = depfileRefusal(outputPath, prerequisites);
+        if (!refusal.empty())
+            return inputError(std::move(refusal));
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
-    if (options.progress || options.format == OutputFormat::Coff) {
-        for (Input &input : inputs) {
-            input.size = QFileInfo(input.path).size();
-            plan->totalBytes += input.size;
-        }
+    for (Input &input : inputs) {
+        input.size = fileStatus(input.path).size;
+        plan->totalBytes += input.size;
     }
-    return {};
+    return std::nullopt;
 }
 
-} // namespace
-
-bool convertFiles(const QStringList &inputs, const QString &outputPath, QString *errorString)
+Result run(const std::vector<InputFile> &files, const std::vector<WalkedFolder> &folders, const Request &request,
+           const Control &control)
 {
-    return convertFiles(inputs, outputPath, ConversionOptions(), errorString);
-}
-
-namespace {
-
-bool convert(const QVector<InputFile> &files, const QVector<WalkedFolder> &folders, const QString &outputPath,
-             const ConversionOptions &options, QString *errorString)
-{
+    Result result;
     Plan plan;
-    QString reason = makePlan(files, folders, outputPath, options, &plan);
-    bool converted = false;
-    if (reason.isEmpty()) {
-        QStringList outputs = {outputPath, plan.header};
-        if (!plan.depfileRule.isNull())
-            outputs << options.depfilePath;
-        Conversion conversion(outputPath, outputs, options, plan.totalBytes);
-        converted = conversion.run(plan.inputs, folders, plan.depfileRule);
-        reason = conversion.errorString();
-        if (converted && options.summary)
-            *options.summary = {int(plan.inputs.size()), conversion.bytesConverted(), plan.header};
+    result.error = makePlan(files, folders, request, &plan);
+    result.clash = plan.clash;
+    if (result.error)
+        return result;
+    std::vector<std::string> outputs = {request.output, plan.header};
+    if (plan.depfileRule)
+        outputs.push_back(*request.depfile);
+    Conversion conversion(request, outputs, control, plan.totalBytes);
+    if (!conversion.run(plan.inputs, folders, plan.depfileRule ? &*plan.depfileRule : nullptr)) {
+        result.error = conversion.error();
+        return result;
     }
-    if (!converted && errorString)
-        *errorString = reason;
-    return converted;
+    result.summary = {int(plan.inputs.size()), conversion.bytesConverted(), plan.header};
+    return result;
+}
+
+// The errors of a request that need no file looked at: usage errors.
+std::optional<Error> requestError(const Request &request)
+{
+    const std::string &output = request.output;
+    if (output.empty())
+        return usageError(EngineText::tr("the output file name is empty"));
+    if (fileIdentity(output) == fileIdentity(headerPath(output))) {
+        return usageError(EngineText::tr("the output \"%1\" would be its own header; name a C or C++ "
+                                         "source (.c, .cpp)")
+                              .arg(shownText(output)));
+    }
+    if (request.depfile && request.depfile->empty())
+        return usageError(EngineText::tr("the dependency file name is empty"));
+    if (std::any_of(request.inputs.begin(), request.inputs.end(), [](const std::string &input) { return input.empty(); }))
+        return usageError(EngineText::tr("an input file name is empty"));
+    if (!request.table.empty() && !validTableName(request.table)) {
+        return usageError(EngineText::tr("the table name \"%1\" is not a C identifier, or is a keyword or a "
+                                         "name that compilers or the C library reserve")
+                              .arg(shownText(request.table)));
+    }
+    if (request.format == OutputFormat::Coff && !request.table.empty())
+        return usageError(EngineText::tr("a COFF object holds no table; choose a source format for --table"));
+    if (request.align != 0 && !validAlignment(request.align)) {
+        return usageError(EngineText::tr("the alignment \"%1\" is not a power of two from 1 to 4096")
+                              .arg(std::to_string(request.align)));
+    }
+    if (!request.section.empty() && !validSectionName(request.section)) {
+        return usageError(EngineText::tr("the section name %1 is not one that every assembler reads alike: "
+                                         "use ASCII letters, digits, '_', '.' and '$' (or segment,section "
+                                         "for Mach-O)")
+                              .arg(quotedPath(request.section)));
+    }
+    if (request.format == OutputFormat::Coff && isMachOSectionName(request.section)) {
+        return usageError(EngineText::tr("the section name %1 is a Mach-O segment,section name, which a "
+                                         "COFF object cannot take")
+                              .arg(quotedPath(request.section)));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool convertFiles(const QStringList &inputs, const QString &outputPath,
-                  const ConversionOptions &options, QString *errorString)
+Result convert(const Request &request, const Control &control)
 {
-    QVector<InputFile> files;
-    QVector<WalkedFolder> folders;
-    QString reason;
-    if (!findInputFiles(inputs, &files, &folders, &reason)) {
-        if (errorString)
-            *errorString = reason;
-        return false;
+    Result result;
+    result.error = requestError(request);
+    if (result.error)
+        return result;
+    std::vector<InputFile> files;
+    std::vector<WalkedFolder> folders;
+    Error error;
+    if (!findInputFiles(request.inputs, &files, &folders, &error)) {
+        result.error = error;
+        return result;
     }
-    return convert(files, folders, outputPath, options, errorString);
+    return run(files, folders, request, control);
 }
 
-bool convertFiles(const QVector<InputFile> &inputs, const QStringList &folders, const QString &outputPath,
-                  const ConversionOptions &options, QString *errorString)
+Result convertListed(const std::vector<InputFile> &files, const std::vector<std::string> &folders,
+                     const Request &request, const Control &control)
 {
-    QVector<WalkedFolder> walked;
+    Result result;
+    result.error = requestError(request);
+    if (result.error)
+        return result;
+    std::vector<WalkedFolder> walked;
     walked.reserve(folders.size());
-    for (const QString &folder : folders)
-        walked.append({folder, folderListing(folder)});
-    return convert(inputs, walked, outputPath, options, errorString);
+    for (const std::string &folder : folders)
+        walked.push_back({folder, folderListing(folder)});
+    return run(files, walked, request, control);
 }
+
+} // namespace marovex

@@ -1,31 +1,34 @@
 #include "Depfile.h"
 
-#include "EngineText.h"
 #include "FilePaths.h"
+#include "Utf8.h"
+
+#include <cstring>
+
+namespace marovex {
 
 namespace {
 
 // Characters both read as themselves, found by running GNU make 4.3 and
 // Ninja 1.11 on each: Ninja ends a path at the others; Make treats "(" as
 // an archive member, "=" as a variable, "[" as a wildcard.
-bool isPlain(QChar c)
+bool isPlain(unsigned char c)
 {
-    if (c.unicode() >= 0x80)
+    if (c >= 0x80)
         return true;
-    if (c.isLetterOrNumber())
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
-    static const QString plain = QStringLiteral("+,/_.~{}%@!-");
-    return plain.contains(c);
+    return c != 0 && std::strchr("+,/_.~{}%@!-", c) != nullptr;
 }
 
 // Appends the escaped path to out, or returns false with *problem set.
-bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
+bool escape(const std::string &path, bool isTarget, std::string &out, Message *problem)
 {
-    int backslashes = 0; // directly before the current character
-    for (int i = 0; i < path.size(); ++i) {
-        const QChar c = path.at(i);
+    size_t backslashes = 0; // directly before the current character
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
         const bool last = i + 1 == path.size();
-        if (c == QLatin1Char('\\')) {
+        if (c == '\\') {
             if (last) {
                 *problem = EngineText::tr("it ends in '\\'");
                 return false;
@@ -34,76 +37,81 @@ bool escape(const QString &path, bool isTarget, QString &out, QString *problem)
             out += c;
             continue;
         }
-        const int precedingBackslashes = backslashes;
+        const size_t precedingBackslashes = backslashes;
         backslashes = 0;
 
-        if (c == QLatin1Char(' ')) {
+        if (c == ' ') {
             // Both halve a run of backslashes before an escaped space.
-            out += QString(precedingBackslashes, QLatin1Char('\\')) + QLatin1String("\\ ");
-        } else if (c == QLatin1Char('$')) {
-            out += QLatin1String("$$");
-        } else if (c == QLatin1Char('#') || c == QLatin1Char(':')) {
+            out += std::string(precedingBackslashes, '\\') + "\\ ";
+        } else if (c == '$') {
+            out += "$$";
+        } else if (c == '#' || c == ':') {
             if (precedingBackslashes > 0) {
-                *problem = EngineText::tr("it holds '\\%1'").arg(c);
+                *problem = EngineText::tr("it holds '\\%1'").arg(std::string(1, c));
                 return false;
             }
-            if (c == QLatin1Char(':') && last) {
+            if (c == ':' && last) {
                 *problem = EngineText::tr("it ends in ':'");
                 return false;
             }
-            out += QLatin1Char('\\') + c;
-        } else if (c == QLatin1Char('~') && i == 0) {
+            out += '\\';
+            out += c;
+        } else if (c == '~' && i == 0) {
             *problem = EngineText::tr("it starts with '~'");
             return false;
-        } else if (c == QLatin1Char('%') && isTarget) {
+        } else if (c == '%' && isTarget) {
             *problem = EngineText::tr("'%' would make it a pattern");
             return false;
-        } else if (isPlain(c)) {
+        } else if (isPlain(static_cast<unsigned char>(c))) {
             out += c;
-        } else if (isControl(c)) {
+        } else if (isControl(static_cast<unsigned char>(c))) {
+            static const char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
             *problem = EngineText::tr("it holds the control character U+%1")
-                           .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                           .arg(std::string{'0', '0', digits[byte >> 4], digits[byte & 0xF]});
             return false;
         } else {
-            *problem = EngineText::tr("it holds '%1'").arg(c);
+            *problem = EngineText::tr("it holds '%1'").arg(std::string(1, c));
             return false;
         }
     }
     return true;
 }
 
-QString refusal(const QString &path, const QString &problem)
+Message refusal(const std::string &path, Message problem)
 {
     return EngineText::tr("Cannot list %1 in the dependency file: %2, which Make and Ninja "
                           "cannot both read back")
-        .arg(quotedPath(path), problem);
+        .arg(quotedPath(path), std::move(problem));
 }
 
 } // namespace
 
-QString depfileRefusal(const QString &target, const QStringList &prerequisites)
+Message depfileRefusal(const std::string &target, const std::vector<std::string> &prerequisites)
 {
-    QString problem;
-    QString unused;
+    Message problem;
+    std::string unused;
     if (!escape(target, true, unused, &problem))
         return refusal(target, problem);
-    for (const QString &path : prerequisites) {
+    for (const std::string &path : prerequisites) {
         if (!escape(path, false, unused, &problem))
             return refusal(path, problem);
     }
     return {};
 }
 
-QByteArray depfileRule(const QString &target, const QStringList &prerequisites)
+std::string depfileRule(const std::string &target, const std::vector<std::string> &prerequisites)
 {
-    QString problem;
-    QString rule;
+    Message problem;
+    std::string rule;
     escape(target, true, rule, &problem);
-    rule += QLatin1Char(':');
-    for (const QString &path : prerequisites) {
-        rule += QLatin1String(" \\\n  ");
+    rule += ':';
+    for (const std::string &path : prerequisites) {
+        rule += " \\\n  ";
         escape(path, false, rule, &problem);
     }
-    rule += QLatin1Char('\n');
-    return rule.toUtf8();
+    rule += '\n';
+    return rule;
 }
+
+} // namespace marovex

@@ -1,54 +1,46 @@
 #include "FilePaths.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "FileSystem.h"
+#include "Utf8.h"
 
-bool isControl(QChar c)
+namespace marovex {
+
+bool isControl(char32_t c)
 {
-    return c.category() == QChar::Other_Control;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-QString quotedPath(const QString &path)
+std::string shownText(const std::string &text)
 {
-    QString shown = QDir::toNativeSeparators(path);
-    for (int i = shown.size() - 1; i >= 0; --i) {
-        if (isControl(shown.at(i))) {
-            shown.replace(i, 1, QLatin1String("\\x")
-                              + QString::number(shown.at(i).unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
-        }
-    }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
-bool decodesExactly(const QByteArray &name)
-{
-    return QFile::encodeName(QFile::decodeName(name)) == name;
-}
-
-QString spelledOutBytes(const QByteArray &name)
-{
-    QString shown;
-    for (const char byte : name) {
-        const auto value = uchar(byte);
-        if (value >= 0x20 && value < 0x7F)
-            shown += QLatin1Char(byte);
+    std::string shown;
+    shown.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t point, bool valid, size_t offset, size_t length) {
+        if (!valid || isControl(point))
+            shown += hexEscape(unsigned(point));
         else
-            shown += QLatin1String("\\x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    }
+            shown.append(text, offset, length);
+    });
     return shown;
 }
 
-QString fileIdentity(const QString &path, QString *canonicalPath)
+std::string quotedPath(const std::string &path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (canonicalPath)
-        *canonicalPath = canonical;
-    const QString identity = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return identity.toCaseFolded();
-#else
-    return identity;
-#endif
+    return '"' + shownText(toNativeSeparators(path)) + '"';
 }
+
+std::string fileIdentity(const std::string &path, std::string *canonicalPathOut)
+{
+    const std::string canonical = canonicalPath(path);
+    if (canonicalPathOut)
+        *canonicalPathOut = canonical;
+    std::string identity = canonical.empty() ? absolutePath(path) : canonical;
+    if (namesIgnoreCase()) {
+        for (char &c : identity) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+    }
+    return identity;
+}
+
+} // namespace marovex

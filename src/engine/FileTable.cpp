@@ -2,10 +2,11 @@
 
 #include "SourceFormat.h"
 
-#include <QPair>
-
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+namespace marovex {
 
 namespace {
 
@@ -36,52 +37,49 @@ const char *const kBuiltinNames[] = {
 #include "BuiltinNames.inc"
 };
 
-QByteArray structLine(const QByteArray &table)
+std::string structLine(const std::string &table)
 {
     return "struct " + table + "_file { const char *name; const unsigned char *data; size_t size; };\n";
 }
 
 } // namespace
 
-bool validTableName(const QString &name)
+bool validTableName(const std::string &name)
 {
-    if (name.isEmpty() || (name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('9')))
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
         return false;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
+    for (const char u : name) {
         if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'))
             return false;
     }
     // Reserved to the implementation in C and C++: "__" anywhere (C++), a
     // leading "_" and capital (__FILE__, _Pragma, _X).
-    if (name.contains(QLatin1String("__"))
-        || (name.size() > 1 && name.at(0) == QLatin1Char('_') && name.at(1).isUpper()))
+    if (name.find("__") != std::string::npos || (name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z'))
         return false;
-    const QByteArray latin = name.toLatin1();
-    if (std::binary_search(std::begin(kBuiltinNames), std::end(kBuiltinNames), latin.constData(),
+    const std::string &latin = name;
+    if (std::binary_search(std::begin(kBuiltinNames), std::end(kBuiltinNames), latin.c_str(),
                            [](const char *a, const char *b) { return std::strcmp(a, b) < 0; }))
         return false;
     return std::none_of(std::begin(kReservedNames), std::end(kReservedNames),
                         [&](const char *reserved) { return latin == reserved; });
 }
 
-QString tableArrayIdentifier(const QString &table, const QString &identifier)
+std::string tableArrayIdentifier(const std::string &table, const std::string &identifier)
 {
-    return table + QLatin1Char('_') + identifier;
+    return table + '_' + identifier;
 }
 
-QStringList tableIdentifiers(const QString &table)
+std::vector<std::string> tableIdentifiers(const std::string &table)
 {
-    return {table, table + QLatin1String("_file"), table + QLatin1String("_count"),
-            table + QLatin1String("_find")};
+    return {table, table + "_file", table + "_count", table + "_find"};
 }
 
-QByteArray tableDeclarations(const QString &table, int count)
+std::string tableDeclarations(const std::string &table, size_t count)
 {
-    const QByteArray name = table.toLatin1();
+    const std::string &name = table;
     return structLine(name) + "extern const struct " + name + "_file " + name
         + "[]; /* sorted by name, byte-wise (strcmp) */\n#define " + name + "_count "
-        + QByteArray::number(count) + "\nconst struct " + name + "_file *" + name
+        + std::to_string(count) + "\nconst struct " + name + "_file *" + name
         + "_find(const char *name); /* NULL when there is none */\n\n";
 }
 
@@ -89,32 +87,31 @@ QByteArray tableDeclarations(const QString &table, int count)
 // none of them hides the table or NULL. It compares bytes itself instead of
 // calling strcmp: <string.h> would declare names (index, strlen, bzero)
 // that a table could not then take.
-QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bool declareArrays)
+std::string tableDefinition(const std::string &table, const std::vector<TableEntry> &entries, bool declareArrays)
 {
-    // Names compare as their UTF-8 bytes, as strcmp compares them; each is
-    // converted once.
-    QVector<QPair<QByteArray, int>> order;
+    // Names compare as their bytes, as strcmp compares them.
+    std::vector<std::pair<std::string, size_t>> order;
     order.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i)
-        order.append({entries.at(i).name.toUtf8(), i});
+    for (size_t i = 0; i < entries.size(); ++i)
+        order.emplace_back(entries[i].name, i);
     std::sort(order.begin(), order.end());
 
-    QByteArray arrays;
-    QByteArray rows;
-    for (const auto &entry : std::as_const(order)) {
-        const TableEntry &file = entries.at(entry.second);
-        const QByteArray identifier = file.identifier.toUtf8();
+    std::string arrays;
+    std::string rows;
+    for (const auto &entry : order) {
+        const TableEntry &file = entries[entry.second];
+        const std::string &identifier = file.identifier;
         if (declareArrays)
             arrays += "extern const unsigned char " + identifier + "[];\n";
-        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + QByteArray::number(file.size)
+        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + std::to_string(file.size)
             + "},\n";
     }
     // C has no empty arrays: an empty table holds one entry, which the count
     // leaves out.
-    if (entries.isEmpty())
+    if (entries.empty())
         rows = "\t{NULL, NULL, 0},\n";
 
-    QByteArray text = QByteArrayLiteral(
+    std::string text = std::string(
         "#include <stddef.h>\n"
         "\n"
         "#ifdef __cplusplus\n"
@@ -159,12 +156,13 @@ QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bo
         "#ifdef __cplusplus\n"
         "}\n"
         "#endif\n");
-    const QByteArray name = table.toLatin1();
-    text.replace("@STRUCT@", structLine(name));
-    text.replace("@T@", name);
-    text.replace("@COUNT@", QByteArray::number(entries.size()));
+    replaceAll(text, "@STRUCT@", structLine(table));
+    replaceAll(text, "@T@", table);
+    replaceAll(text, "@COUNT@", std::to_string(entries.size()));
     // Last: the names and identifiers are the users', and may hold anything.
-    text.replace("@ARRAYS@", arrays);
-    text.replace("@ROWS@", rows);
+    replaceAll(text, "@ARRAYS@", arrays);
+    replaceAll(text, "@ROWS@", rows);
     return text;
 }
+
+} // namespace marovex

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-#include <QVector>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marovex {
 
 // The optional lookup table: one entry per embedded file, sorted by name,
 // and a function that finds a file by its name, as constant data and plain
@@ -15,29 +16,31 @@
 // library function that GCC or Clang know as a built-in (index, strlen, log:
 // BuiltinNames.inc), and not reserved to the implementation ("__" anywhere,
 // "_" and a capital first).
-bool validTableName(const QString &name);
+bool validTableName(const std::string &name);
 
 // The array of a file found under a folder, in a table: the table's name,
 // "_", then its arrayIdentifier(), so that two tables holding equal names
 // ("index.html") link into one program. "web" and "css/site.css" give
 // "web__css_site_css", which none of the table's own names can be.
-QString tableArrayIdentifier(const QString &table, const QString &identifier);
+std::string tableArrayIdentifier(const std::string &table, const std::string &identifier);
 
 // The names a table defines in the generated code besides the arrays': the
 // table itself, "<table>_file", "<table>_count" and "<table>_find".
-QStringList tableIdentifiers(const QString &table);
+std::vector<std::string> tableIdentifiers(const std::string &table);
 
 struct TableEntry
 {
-    QString name;       // the file's name as the header's comment gives it
-    QString identifier; // its array
-    qint64 size = 0;    // its length macro's value
+    std::string name;       // the file's name as the header's comment gives it
+    std::string identifier; // its array
+    std::int64_t size = 0;    // its length macro's value
 };
 
 // What the header declares, inside its extern "C" block after the arrays.
-QByteArray tableDeclarations(const QString &table, int count);
+std::string tableDeclarations(const std::string &table, size_t count);
 
 // The table and its lookup function, at the end of the source. The entries
 // may come in any order. declareArrays: the arrays are not defined in C
 // above the table (incbin) and need declaring.
-QByteArray tableDefinition(const QString &table, QVector<TableEntry> entries, bool declareArrays);
+std::string tableDefinition(const std::string &table, const std::vector<TableEntry> &entries, bool declareArrays);
+
+} // namespace marovex

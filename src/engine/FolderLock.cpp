@@ -1,25 +1,26 @@
 #include "FolderLock.h"
 
-#include "EngineText.h"
 #include "FilePaths.h"
+#include "FileSystem.h"
 
-#include <QElapsedTimer>
-#include <QThread>
+#include <chrono>
+#include <thread>
+
+namespace marovex {
 
 namespace {
 
 // Short at first, so a freed lock or a cancel is noticed at once; a long
 // wait polls less often.
-constexpr int kQuickPollMs = 5;
-constexpr int kSlowPollMs = 50;
-constexpr int kWaitingNoticeMs = 1000;
+constexpr std::chrono::milliseconds kQuickPoll{5};
+constexpr std::chrono::milliseconds kSlowPoll{50};
+constexpr std::chrono::milliseconds kWaitingNotice{1000};
 
 } // namespace
 
-FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const std::atomic<bool> *cancel)
+FolderLock::Result FolderLock::lock(const std::string &folder, int timeoutMs, const std::atomic<bool> *cancel)
 {
-    QElapsedTimer waited;
-    waited.start();
+    const auto started = std::chrono::steady_clock::now();
     bool told = false;
     for (;;) {
         switch (tryLock(folder)) {
@@ -32,17 +33,28 @@ FolderLock::Result FolderLock::lock(const QString &folder, int timeoutMs, const 
         }
         if (cancel && cancel->load())
             return Cancelled;
-        const qint64 elapsed = waited.elapsed();
-        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
-            m_error = EngineText::tr("Cannot lock %1: another run writing to this folder still holds it")
-                          .arg(quotedPath(folder));
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (timeoutMs >= 0 && elapsed >= std::chrono::milliseconds(timeoutMs)) {
+            m_error = {ErrorKind::Output,
+                       EngineText::tr("Cannot lock %1: another run writing to this folder still holds it")
+                           .arg(quotedPath(folder)),
+                       {}};
             return Failed;
         }
-        if (!told && elapsed >= kWaitingNoticeMs) {
+        if (!told && elapsed >= kWaitingNotice) {
             told = true;
             if (m_waiting)
                 m_waiting();
         }
-        QThread::msleep(elapsed < kWaitingNoticeMs ? kQuickPollMs : kSlowPollMs);
+        std::this_thread::sleep_for(elapsed < kWaitingNotice ? kQuickPoll : kSlowPoll);
     }
 }
+
+FolderLock::Attempt FolderLock::refuse(const std::string &folder, int errorCode)
+{
+    const std::string reason = systemReason(errorCode);
+    m_error = {ErrorKind::Output, EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), reason), reason};
+    return Refused;
+}
+
+} // namespace marovex

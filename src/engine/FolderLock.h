@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "Message.h"
 
 #include <atomic>
 #include <functional>
+#include <string>
+
+namespace marovex {
 
 // Makes runs that replace files in one folder follow each other. The lock
 // belongs to Marovex alone and is keyed by the folder's identity: on Linux a
@@ -28,22 +31,24 @@ public:
     // Waits while another run holds the lock, up to timeoutMs (-1: as long
     // as the other run lives), checking cancel (when given) all along. After
     // about a second of waiting, calls the waiting hook once. On Failed,
-    // errorString() says why, in the system's words where the system
-    // refused.
-    Result lock(const QString &folder, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
+    // error() says why, in the system's words where the system refused.
+    Result lock(const std::string &folder, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
     void unlock();
 
     void setWaitingHook(std::function<void()> hook) { m_waiting = std::move(hook); }
 
-    QString errorString() const { return m_error; }
+    const Error &error() const { return m_error; }
 
 private:
     enum Attempt { Acquired, Busy, Refused };
     // One try, without waiting; on Refused, m_error says why.
-    Attempt tryLock(const QString &folder);
+    Attempt tryLock(const std::string &folder);
+    Attempt refuse(const std::string &folder, int errorCode);
 
     struct Private;
     Private *d;
     std::function<void()> m_waiting;
-    QString m_error;
+    Error m_error;
 };
+
+} // namespace marovex

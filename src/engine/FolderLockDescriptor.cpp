@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+namespace marovex {
+
 // What the POSIX locks share: the lock is held by a descriptor, and closing
 // it lets go, also when the process ends.
 FolderLock::FolderLock()
@@ -24,3 +26,5 @@ void FolderLock::unlock()
     ::close(d->fd);
     d->fd = -1;
 }
+
+} // namespace marovex

@@ -1,10 +1,6 @@
 #include "FolderLock.h"
 
-#include "EngineText.h"
-#include "FilePaths.h"
 #include "FolderLockDescriptor.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstddef>
@@ -16,16 +12,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace marovex {
+
 // A socket bound to a name in the abstract namespace: only a bind() of the
 // same name can collide with it, no file is created for it, and the kernel
 // frees the name when the last descriptor closes, also when the process is
 // killed. Binding needs no permission on the folder, only its identity.
-FolderLock::Attempt FolderLock::tryLock(const QString &folder)
+FolderLock::Attempt FolderLock::tryLock(const std::string &folder)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0) {
-        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
-        return Refused;
+    if (::stat(folder.c_str(), &status) != 0) {
+        return refuse(folder, errno);
     }
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -35,8 +32,7 @@ FolderLock::Attempt FolderLock::tryLock(const QString &folder)
                                      static_cast<unsigned long long>(status.st_ino));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(errno));
-        return Refused;
+        return refuse(folder, errno);
     }
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address),
                socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(length)))
@@ -48,6 +44,7 @@ FolderLock::Attempt FolderLock::tryLock(const QString &folder)
     ::close(fd);
     if (error == EADDRINUSE)
         return Busy;
-    m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(error));
-    return Refused;
+    return refuse(folder, error);
 }
+
+} // namespace marovex

@@ -1,11 +1,14 @@
 #include "FolderLock.h"
 
-#include "EngineText.h"
+#include "ContentDigest.h"
 #include "FilePaths.h"
+#include "WindowsText.h"
 
-#include <QCryptographicHash>
+#include <windows.h>
 
-#include <qt_windows.h>
+#include <cstdio>
+
+namespace marovex {
 
 // A mutex named after the folder's identity; the system releases it (as
 // abandoned) when its holder dies.
@@ -27,27 +30,27 @@ FolderLock::~FolderLock()
     delete d;
 }
 
-FolderLock::Attempt FolderLock::tryLock(const QString &folder)
+FolderLock::Attempt FolderLock::tryLock(const std::string &folder)
 {
     if (!d->mutex) {
-        const QString name = QStringLiteral("Local\\Marovex-")
-            + QString::fromLatin1(
-                QCryptographicHash::hash(fileIdentity(folder).toUtf8(), QCryptographicHash::Sha256).toHex());
-        d->mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
-        if (!d->mutex) {
-            m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
-            return Refused;
-        }
+        const std::string identity = fileIdentity(folder);
+        ContentDigest digest;
+        digest.add(reinterpret_cast<const unsigned char *>(identity.data()), std::int64_t(identity.size()));
+        char name[64];
+        std::snprintf(name, sizeof name, "Local\\Marovex-%016llx", static_cast<unsigned long long>(digest.value()));
+        d->mutex = ::CreateMutexW(nullptr, FALSE, widened(name).c_str());
+        if (!d->mutex)
+            return refuse(folder, int(::GetLastError()));
     }
     const DWORD waited = ::WaitForSingleObject(d->mutex, 0);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
         return Acquired;
     if (waited == WAIT_TIMEOUT)
         return Busy;
-    m_error = EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), qt_error_string(int(::GetLastError())));
+    const int error = int(::GetLastError());
     ::CloseHandle(d->mutex);
     d->mutex = nullptr;
-    return Refused;
+    return refuse(folder, error);
 }
 
 void FolderLock::unlock()
@@ -58,3 +61,5 @@ void FolderLock::unlock()
     ::CloseHandle(d->mutex);
     d->mutex = nullptr;
 }
+
+} // namespace marovex

@@ -12,6 +12,8 @@
 // next to nothing. For GCC and Clang
 // with a GNU-style front end, on ELF, Mach-O and MinGW/Cygwin COFF targets;
 // MSVC and clang-cl stop with an #error naming the formats they take.
+namespace marovex {
+
 class IncbinFormat : public SourceFormat
 {
 public:
@@ -19,16 +21,21 @@ public:
     // go to placement's section when it names one.
     explicit IncbinFormat(const ArrayPlacement &placement);
 
-    QByteArray prologue() const override;
-    bool definesArraysInC() const override { return false; }
-    bool sizedInAdvance() const override { return true; }
-    QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) override;
-    char *format(const uchar *bytes, qint64 count, char *out) override;
-    qint64 formattedCapacity(qint64 count) const override;
-    QByteArray closer() override;
+    std::string prologue(bool hasArrays) const override;
+    bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
+              std::string *text) override;
+    char *format(const unsigned char *bytes, std::int64_t count, char *out) override;
+    std::int64_t formattedCapacity(std::int64_t count) const override;
+    bool close(std::int64_t length, std::string *text) override;
+    // The arrays are assembly, so the table declares them for C.
+    std::string tableSource(const std::string &table, const std::vector<TableEntry> &entries) const override;
 
 private:
     const ArrayPlacement m_placement;
     ContentDigest m_digest;
-    QByteArray m_tail;
+    std::string m_tail;
+    std::int64_t m_size = 0; // the size the array holds
+    std::int64_t m_read = 0; // bytes of the input seen so far
 };
+
+} // namespace marovex

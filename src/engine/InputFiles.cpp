@@ -1,120 +1,112 @@
 #include "InputFiles.h"
 
 #include "ContentDigest.h"
-#include "EngineText.h"
-#include "FileNames.h"
 #include "FilePaths.h"
+#include "FileSystem.h"
 #include "Naming.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <set>
-#include <vector>
+
+namespace marovex {
 
 namespace {
 
-quint64 listingDigest(std::vector<QByteArray> names)
+std::uint64_t listingDigest(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
     ContentDigest digest;
-    for (const QByteArray &name : names)
-        digest.add(reinterpret_cast<const uchar *>(name.constData()), name.size() + 1); // with its '\0'
+    for (const std::string &name : names)
+        digest.add(reinterpret_cast<const unsigned char *>(name.c_str()), std::int64_t(name.size()) + 1); // with its '\0'
     return digest.value();
+}
+
+bool isHidden(const std::string &name)
+{
+    return !name.empty() && name[0] == '.';
 }
 
 class FolderWalk
 {
 public:
-    FolderWalk(QVector<InputFile> *files, QVector<WalkedFolder> *folders)
+    FolderWalk(std::vector<InputFile> *files, std::vector<WalkedFolder> *folders)
         : m_files(files)
         , m_folders(folders)
     {
     }
 
-    bool walk(const QString &folder, const QString &prefix)
+    bool walk(const std::string &folder, const std::string &prefix)
     {
-        const QFileInfo info(folder);
-        if (!m_seen.insert(info.canonicalFilePath()).second)
+        if (!m_seen.insert(canonicalPath(folder)).second)
             return true;
-        QString refusal;
-        QString undecodable;
-        if (!checkFolderNames(folder, &refusal, &undecodable)) {
-            m_error = EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), refusal);
-            return false;
-        }
-        // Such a name would be listed as one that does not exist, and its
-        // file silently left out.
-        if (!undecodable.isEmpty()) {
-            m_error = EngineText::tr("Cannot embed the folder %1: the name \"%2\" in it is not valid UTF-8")
-                          .arg(quotedPath(folder), undecodable);
+        std::vector<FolderEntry> listed;
+        int errorCode = 0;
+        if (!listFolder(folder, &listed, &errorCode)) {
+            const std::string reason = systemReason(errorCode);
+            m_error = {ErrorKind::Input,
+                       EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), reason), reason};
             return false;
         }
 
         struct Entry
         {
-            QByteArray key;
-            QFileInfo info;
+            std::string key;
+            const FolderEntry *entry;
         };
         std::vector<Entry> entries;
-        const QFileInfoList listed = QDir(folder).entryInfoList(
-            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-        entries.reserve(size_t(listed.size()));
-        std::vector<QByteArray> names;
-        names.reserve(size_t(listed.size()));
-        for (const QFileInfo &entry : listed) {
-            const QString name = entry.fileName();
-            if (name.startsWith(QLatin1Char('.')))
+        entries.reserve(listed.size());
+        std::vector<std::string> names;
+        names.reserve(listed.size());
+        for (const FolderEntry &entry : listed) {
+            if (isHidden(entry.name))
                 continue;
-            names.push_back(QFile::encodeName(name));
+            names.push_back(entry.name);
             // A folder's name sorts as if followed by "/", so that walking
             // in this order gives the files in byte-wise order of their
             // whole relative names ("a.txt" before "a/b").
-            if (entry.isDir())
-                entries.push_back({(name + QLatin1Char('/')).toUtf8(), entry});
-            else if (entry.isFile())
-                entries.push_back({name.toUtf8(), entry});
+            if (entry.type == FileType::Folder)
+                entries.push_back({entry.name + '/', &entry});
+            else if (entry.type == FileType::File)
+                entries.push_back({entry.name, &entry});
         }
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
         if (m_folders)
-            m_folders->append({folder, listingDigest(std::move(names))});
+            m_folders->push_back({folder, listingDigest(std::move(names))});
 
         for (const Entry &entry : entries) {
-            const QString path = folder.endsWith(QLatin1Char('/')) ? folder + entry.info.fileName()
-                                                                    : folder + QLatin1Char('/') + entry.info.fileName();
-            const QString name = prefix + entry.info.fileName();
-            if (entry.info.isDir()) {
-                if (!walk(path, name + QLatin1Char('/')))
+            const std::string path = joinPath(folder, entry.entry->name);
+            const std::string name = prefix + entry.entry->name;
+            if (entry.entry->type == FileType::Folder) {
+                if (!walk(path, name + '/'))
                     return false;
             } else {
-                m_files->append({path, name, true});
+                m_files->push_back({path, name, true});
             }
         }
         return true;
     }
 
-    QString errorString() const { return m_error; }
+    const Error &error() const { return m_error; }
 
 private:
-    QVector<InputFile> *m_files;
-    QVector<WalkedFolder> *m_folders;
-    std::set<QString> m_seen;
-    QString m_error;
+    std::vector<InputFile> *m_files;
+    std::vector<WalkedFolder> *m_folders;
+    std::set<std::string> m_seen;
+    Error m_error;
 };
 
 } // namespace
 
-quint64 folderListing(const QString &folder)
+std::uint64_t folderListing(const std::string &folder)
 {
-    const QStringList listed = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                          | QDir::NoDotAndDotDot,
-                                                      QDir::NoSort);
-    std::vector<QByteArray> names;
-    names.reserve(size_t(listed.size()));
-    for (const QString &name : listed) {
-        if (!name.startsWith(QLatin1Char('.')))
-            names.push_back(QFile::encodeName(name));
+    std::vector<FolderEntry> listed;
+    int errorCode = 0;
+    listFolder(folder, &listed, &errorCode);
+    std::vector<std::string> names;
+    names.reserve(listed.size());
+    for (FolderEntry &entry : listed) {
+        if (!isHidden(entry.name))
+            names.push_back(std::move(entry.name));
     }
     return listingDigest(std::move(names));
 }
@@ -124,25 +116,26 @@ bool unchangedSinceWalked(const WalkedFolder &folder)
     return folderListing(folder.path) == folder.listing;
 }
 
-bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QVector<WalkedFolder> *folders,
-                    QString *errorString)
+bool findInputFiles(const std::vector<std::string> &inputs, std::vector<InputFile> *files,
+                    std::vector<WalkedFolder> *folders, Error *error)
 {
     FolderWalk walk(files, folders);
-    for (const QString &input : inputs) {
-        const QFileInfo info(input);
-        if (input.isEmpty() || !info.isDir()) {
-            files->append({input, displayName(input), false});
+    for (const std::string &input : inputs) {
+        if (input.empty() || !isFolder(input)) {
+            files->push_back({input, displayName(input), false});
             continue;
         }
         // A trailing "/" would double in the paths below.
-        QString folder = input;
-        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        if (!walk.walk(folder, QString())) {
-            if (errorString)
-                *errorString = walk.errorString();
+        std::string folder = input;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (!walk.walk(folder, std::string())) {
+            if (error)
+                *error = walk.error();
             return false;
         }
     }
     return true;
 }
+
+} // namespace marovex

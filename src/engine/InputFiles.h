@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QVector>
+#include "Message.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marovex {
 
 // A file to embed and its name: the name stands in the header's comment
 // line and the lookup table, and the array's identifier is made from it.
 struct InputFile
 {
-    QString path;
-    QString name;
+    std::string path;
+    std::string name;
     // Found under a folder given as an input, rather than named directly.
     bool inFolder = false;
 };
@@ -18,13 +22,13 @@ struct InputFile
 // it held when it was listed (folderListing()).
 struct WalkedFolder
 {
-    QString path;
-    quint64 listing = 0;
+    std::string path;
+    std::uint64_t listing = 0;
 };
 
 // A digest of the names a folder holds now (dot entries left out), in any
 // order the system lists them.
-quint64 folderListing(const QString &folder);
+std::uint64_t folderListing(const std::string &folder);
 
 // Whether the folder still holds the names it held when walked. Its time
 // cannot tell: a change in the same few milliseconds leaves it as it was.
@@ -37,14 +41,16 @@ bool unchangedSinceWalked(const WalkedFolder &folder);
 // in byte-wise order of those names; files and folders whose names start
 // with "." are skipped, symbolic links are followed, and a folder reached a
 // second time (a link loop, or two links to one folder) is walked only once,
-// under the name that comes first. An empty folder gives nothing.
+// under the name that comes first. An empty folder gives nothing. Names are
+// taken as the system gives them, whatever their bytes.
 //
 // folders (when given) receives every folder walked, so a dependency file can
-// name them, and a run can tell whether one changed after it was listed: a
-// folder's time changes when files are added to it or removed from it.
+// name them, and a run can tell whether one changed after it was listed.
 //
-// Returns false, with a one-line reason naming it, for a folder that cannot
-// be listed. Inputs that do not exist are passed on for the conversion to
-// report.
-bool findInputFiles(const QStringList &inputs, QVector<InputFile> *files, QVector<WalkedFolder> *folders,
-                    QString *errorString);
+// Returns false, with a one-line reason naming it and the system's words,
+// for a folder that cannot be listed. Inputs that do not exist are passed
+// on for the conversion to report.
+bool findInputFiles(const std::vector<std::string> &inputs, std::vector<InputFile> *files,
+                    std::vector<WalkedFolder> *folders, Error *error);
+
+} // namespace marovex

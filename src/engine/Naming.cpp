@@ -1,21 +1,24 @@
 #include "Naming.h"
 
 #include "Normalization.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <iterator>
 
+namespace marovex {
+
 namespace {
 
-bool isAsciiIdentifierCharacter(uint c)
+bool isAsciiIdentifierCharacter(char32_t c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 struct CodePointRange
 {
-    uint first;
-    uint last;
+    unsigned first;
+    unsigned last;
 };
 
 // Only what C++ and C11 both take: a character that one of them refuses
@@ -24,79 +27,83 @@ constexpr CodePointRange kIdentifierRanges[] = {
 #include "IdentifierRanges.inc"
 };
 
-bool isExtendedIdentifierCharacter(uint c)
+bool isExtendedIdentifierCharacter(char32_t c)
 {
     const auto end = std::end(kIdentifierRanges);
-    const auto range = std::upper_bound(std::begin(kIdentifierRanges), end, c,
-                                        [](uint point, const CodePointRange &r) { return point < r.first; });
+    const auto range = std::upper_bound(std::begin(kIdentifierRanges), end, unsigned(c),
+                                        [](unsigned point, const CodePointRange &r) { return point < r.first; });
     return range != std::begin(kIdentifierRanges) && c <= std::prev(range)->last;
+}
+
+void appendIdentifierCharacters(std::string &identifier, std::u32string &run)
+{
+    // GCC warns about identifiers that are not in normal form C, which is
+    // how file names decomposed by the file system (macOS) would arrive.
+    for (const char32_t point : normalizedC(std::move(run))) {
+        if (point < 0x80)
+            identifier += isAsciiIdentifierCharacter(point) ? char(point) : '_';
+        else if (isExtendedIdentifierCharacter(point))
+            appendUtf8(identifier, point);
+        else
+            identifier += '_';
+    }
+    run.clear();
 }
 
 } // namespace
 
-QString headerPath(const QString &outputPath)
+std::string headerPath(const std::string &outputPath)
 {
-    const int slash = outputPath.lastIndexOf(QLatin1Char('/'));
-    const QString directory = outputPath.left(slash + 1);
-    const QString fileName = outputPath.mid(slash + 1);
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot < 0 ? fileName : fileName.left(dot);
-    return directory + stem + QLatin1String(".h");
+    const size_t slash = outputPath.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = outputPath.rfind('.');
+    const size_t stemEnd = dot == std::string::npos || dot < nameStart ? outputPath.size() : dot;
+    return outputPath.substr(0, stemEnd) + ".h";
 }
 
-QString displayName(const QString &inputPath)
+std::string displayName(const std::string &inputPath)
 {
-    return inputPath.mid(inputPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const size_t slash = inputPath.rfind('/');
+    return slash == std::string::npos ? inputPath : inputPath.substr(slash + 1);
 }
 
-QString arrayIdentifier(const QString &displayName)
+std::string arrayIdentifier(const std::string &displayName)
 {
-    // UTF-16 to code points by hand: a lone surrogate stays itself (and
-    // becomes "_" below) instead of turning into U+FFFD.
-    std::u32string points;
-    points.reserve(size_t(displayName.size()));
-    for (int i = 0; i < displayName.size(); ++i) {
-        const QChar c = displayName.at(i);
-        if (c.isHighSurrogate() && i + 1 < displayName.size() && displayName.at(i + 1).isLowSurrogate()) {
-            points.push_back(QChar::surrogateToUcs4(c, displayName.at(i + 1)));
-            ++i;
-        } else {
-            points.push_back(c.unicode());
+    std::string identifier = "_";
+    identifier.reserve(displayName.size() + 1);
+    // Normalised in runs of valid UTF-8: a stray byte is no character and
+    // composes with nothing.
+    std::u32string run;
+    forEachCodePoint(displayName, [&](char32_t point, bool valid, size_t, size_t) {
+        if (valid) {
+            run.push_back(point);
+            return;
         }
-    }
-    // GCC warns about identifiers that are not in normal form C, which is
-    // how file names decomposed by the file system (macOS) would arrive.
-    const std::u32string name = normalizedC(std::move(points));
-    QString identifier;
-    identifier.reserve(int(name.size()) + 1);
-    identifier += QLatin1Char('_');
-    for (const char32_t point : name) {
-        if (point < 0x80)
-            identifier += isAsciiIdentifierCharacter(point) ? QChar(ushort(point)) : QLatin1Char('_');
-        else if (isExtendedIdentifierCharacter(point))
-            identifier += QString::fromUcs4(&point, 1);
-        else
-            identifier += QLatin1Char('_');
-    }
+        appendIdentifierCharacters(identifier, run);
+        identifier += '_';
+        identifier += hexEscape(unsigned(point)).substr(1);
+    });
+    appendIdentifierCharacters(identifier, run);
     return identifier;
 }
 
-QString lengthMacro(const QString &identifier)
+std::string lengthMacro(const std::string &identifier)
 {
-    return identifier + QLatin1String("_length");
+    return identifier + "_length";
 }
 
-bool isCppOutput(const QString &outputPath)
+bool isCppOutput(const std::string &outputPath)
 {
-    const QString fileName = displayName(outputPath);
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    const std::string fileName = displayName(outputPath);
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos)
         return false;
-    const QString extension = fileName.mid(dot + 1);
-    if (extension == QLatin1String("C"))
+    std::string extension = fileName.substr(dot + 1);
+    if (extension == "C")
         return true;
-    const QString lower = extension.toLower();
-    return lower == QLatin1String("cc") || lower == QLatin1String("cp")
-        || lower == QLatin1String("cpp") || lower == QLatin1String("cxx")
-        || lower == QLatin1String("c++");
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return extension == "cc" || extension == "cp" || extension == "cpp" || extension == "cxx" || extension == "c++";
 }
+
+} // namespace marovex

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include <string>
+
+namespace marovex {
 
 // Naming rules. They work on path strings exactly as given: "/" is the only
 // separator (a backslash is an ordinary character), and every search for
@@ -9,11 +11,11 @@
 // The header that sits beside the generated source: the output path with the
 // last extension of its file name replaced by ".h", or ".h" appended when the
 // file name has none. "C:/out/res.c" gives "C:/out/res.h".
-QString headerPath(const QString &outputPath);
+std::string headerPath(const std::string &outputPath);
 
 // The input's file name, after the last "/", extension kept:
 // "C:/img/logo.png" gives "logo.png".
-QString displayName(const QString &inputPath);
+std::string displayName(const std::string &inputPath);
 
 // A valid C and C++ identifier for the display name: an underscore, then the
 // name with every character that cannot stand in an identifier turned into
@@ -22,13 +24,16 @@ QString displayName(const QString &inputPath);
 // normal form C; "." and all other punctuation, spaces, symbols and "$"
 // become "_".
 // "logo.png" gives "_logo_png", "DejaVuSans-Bold.ttf" "_DejaVuSans_Bold_ttf"
-// and "图标.png" "_图标_png".
-QString arrayIdentifier(const QString &displayName);
+// and "图标.png" "_图标_png". A byte that is not part of valid UTF-8 becomes
+// "_x" and its two hex digits: "a\xFF.bin" gives "_a_xFF_bin".
+std::string arrayIdentifier(const std::string &displayName);
 
 // The name of the macro that holds an array's length: "<identifier>_length".
-QString lengthMacro(const QString &identifier);
+std::string lengthMacro(const std::string &identifier);
 
 // Whether compilers take the output for C++ rather than C, going by its
 // extension as GCC and CMake do: ".C" (upper case only), and ".cc", ".cp",
 // ".cpp", ".cxx" and ".c++" in any case.
-bool isCppOutput(const QString &outputPath);
+bool isCppOutput(const std::string &outputPath);
+
+} // namespace marovex

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+namespace marovex {
+
 namespace {
 
 struct CombiningClassRange
@@ -185,3 +187,5 @@ std::u32string normalizedC(std::u32string text)
     }
     return composed;
 }
+
+} // namespace marovex

@@ -7,4 +7,8 @@
 // assigned later pass through as they are, as do surrogate code points.
 // Standard C++ only, so that the same name gives the same identifier
 // whatever library a build uses.
+namespace marovex {
+
 std::u32string normalizedC(std::u32string text);
+
+} // namespace marovex

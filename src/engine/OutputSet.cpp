@@ -1,95 +1,49 @@
 #include "OutputSet.h"
 
-#include "EngineText.h"
 #include "FilePaths.h"
+#include "FileSystem.h"
 #include "FolderLock.h"
+#include "OutputFiles.h"
 #include "StagedFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
+#include <set>
 
-#include <cerrno>
-
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#include <qt_windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+namespace marovex {
 
 namespace {
 
 // How much written data may be pending before its write-back to disk is
-// started; see OutputSet::startWriteBack().
-constexpr qint64 kWriteBackWindow = qint64(16) << 20;
-constexpr qint64 kRestoreChunk = qint64(1) << 20;
+// started (startWriteBack()).
+constexpr std::int64_t kWriteBackWindow = std::int64_t(16) << 20;
+constexpr std::int64_t kRestoreChunk = std::int64_t(1) << 20;
 
-// A crash or power cut after the renames must not lose the new names.
-// Windows has no such call for folders and makes renames durable itself.
-void syncFolder(const QString &folder)
+Error outputError(Message message, std::string reason = {})
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder)
-#else
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle >= 0) {
-        ::fsync(handle);
-        ::close(handle);
-    }
-#endif
-}
-
-// The content about to be replaced stays readable through this handle after
-// its name has gone to the new file, so it can be put back without a second
-// name in the folder. Windows lets a file be replaced while it is open only
-// when every handle to it allows deleting.
-bool openPrevious(const QString &path, QFile *file)
-{
-#ifdef Q_OS_WIN
-    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                                        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (descriptor < 0) {
-        ::CloseHandle(handle);
-        return false;
-    }
-    return file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-#else
-    file->setFileName(path);
-    return file->open(QIODevice::ReadOnly);
-#endif
+    return {ErrorKind::Output, std::move(message), std::move(reason)};
 }
 
 } // namespace
 
 struct OutputSet::File
 {
-    explicit File(const QString &path)
+    explicit File(const std::string &path)
         : staged(path)
     {
     }
 
     StagedFile staged;
-    QFile previous; // open while the replaced content may have to be put back
-    bool hadPrevious = false;
+    PreviousContent previous; // open while the replaced content may have to be put back
     bool replaced = false;
     bool keepWhenIdentical = false;
     bool unchanged = false;
-    QByteArray content; // only for a file kept when identical
-    qint64 written = 0;
-    qint64 writeBackStart = 0;
+    std::string content; // only for a file kept when identical
+    std::int64_t written = 0;
+    std::int64_t writeBackStart = 0;
 };
 
-OutputSet::OutputSet(const QStringList &paths)
+OutputSet::OutputSet(const std::vector<std::string> &paths)
 {
-    for (const QString &path : paths)
+    for (const std::string &path : paths)
         m_files.push_back(std::make_unique<File>(path));
 }
 
@@ -98,48 +52,52 @@ OutputSet::~OutputSet() = default;
 bool OutputSet::open()
 {
     for (const auto &file : m_files) {
-        const QFileInfo info(file->staged.path());
-        if (info.exists() && !info.isFile()) {
-            return fail(EngineText::tr("Cannot write %1: %2")
-                            .arg(quotedPath(file->staged.path()),
-                                 info.isDir() ? EngineText::tr("it is a folder")
-                                              : EngineText::tr("it is not a regular file")));
+        const std::string &path = file->staged.path();
+        const FileStatus status = fileStatus(path);
+        if (status.type == FileType::Folder || status.type == FileType::Other) {
+            return fail(outputError(EngineText::tr("Cannot write %1: %2")
+                                        .arg(quotedPath(path), status.type == FileType::Folder
+                                                 ? EngineText::tr("it is a folder")
+                                                 : EngineText::tr("it is not a regular file"))));
         }
         // Said in words, not as the system's "No such file or directory",
         // which reads as if the output itself had to exist. The folder is
         // never created: a mistyped path must not leave folders behind.
-        const QString folder = info.path();
-        if (!info.exists() && !QFileInfo::exists(folder)) {
-            return fail(EngineText::tr("Cannot write %1: the folder %2 does not exist")
-                            .arg(quotedPath(file->staged.path()), quotedPath(folder)));
+        const std::string folder = folderPart(path);
+        if (status.type == FileType::Missing && status.error == 0 && fileStatus(folder).type == FileType::Missing
+            && fileStatus(folder).error == 0) {
+            return fail(outputError(EngineText::tr("Cannot write %1: the folder %2 does not exist")
+                                        .arg(quotedPath(path), quotedPath(folder))));
         }
     }
-    QSet<QString> folders;
+    std::set<std::string> folders;
     for (const auto &file : m_files) {
-        const QString folder = QFileInfo(file->staged.target()).absolutePath();
-        if (!folders.contains(folder)) {
-            folders.insert(folder);
+        const std::string folder = absoluteFolder(file->staged.target());
+        if (folders.insert(folder).second)
             StagedFile::removeAbandoned(folder);
-        }
         if (!file->staged.open())
             return writeFailed(*file);
     }
     return true;
 }
 
-void OutputSet::keepWhenIdentical(int index)
+void OutputSet::keepWhenIdentical(size_t index)
 {
-    m_files.at(size_t(index))->keepWhenIdentical = true;
+    m_files.at(index)->keepWhenIdentical = true;
 }
 
-bool OutputSet::write(int index, const char *data, qint64 size)
+bool OutputSet::write(size_t index, const char *data, std::int64_t size)
 {
-    File &file = *m_files.at(size_t(index));
+    File &file = *m_files.at(index);
     if (!file.staged.write(data, size))
         return writeFailed(file);
     if (file.keepWhenIdentical)
-        file.content.append(data, int(size));
-    startWriteBack(file, size);
+        file.content.append(data, size_t(size));
+    file.written += size;
+    if (file.written - file.writeBackStart >= kWriteBackWindow) {
+        startWriteBack(file.staged.handle(), file.writeBackStart, file.written - file.writeBackStart);
+        file.writeBackStart = file.written;
+    }
     return true;
 }
 
@@ -167,16 +125,16 @@ bool OutputSet::replaceAll()
         return true;
 
     FolderLock lock;
-    const QString folder = QFileInfo(m_files.front()->staged.path()).absolutePath();
+    const std::string folder = absoluteFolder(m_files.front()->staged.path());
     if (m_waiting)
         lock.setWaitingHook([this, folder] { m_waiting(folder); });
     switch (lock.lock(folder, m_lockTimeoutMs, m_cancel)) {
     case FolderLock::Locked:
         break;
     case FolderLock::Cancelled:
-        return fail(EngineText::tr("Cancelled"));
+        return fail({ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}});
     case FolderLock::Failed:
-        return fail(lock.errorString());
+        return fail(lock.error());
     }
 
     skipIdenticalFiles();
@@ -217,21 +175,26 @@ void OutputSet::skipIdenticalFiles()
     for (const auto &file : m_files) {
         if (!file->keepWhenIdentical)
             continue;
-        QFile existing(file->staged.target());
-        file->unchanged = existing.size() == file->content.size() && existing.open(QIODevice::ReadOnly)
-            && existing.readAll() == file->content;
+        const FileStatus status = fileStatus(file->staged.target());
+        std::string existing;
+        int errorCode = 0;
+        file->unchanged = status.type == FileType::File && status.size == std::int64_t(file->content.size())
+            && readWholeFile(file->staged.target(), &existing, &errorCode) && existing == file->content;
     }
 }
 
 bool OutputSet::keepPrevious(File &file)
 {
-    if (!QFileInfo::exists(file.staged.target()))
+    const std::string &target = file.staged.target();
+    if (!exists(target))
         return true;
-    if (!openPrevious(file.staged.target(), &file.previous)) {
-        return fail(EngineText::tr("Cannot keep the previous %1 while it is replaced: %2")
-                        .arg(quotedPath(file.staged.target()), file.previous.errorString()));
+    int errorCode = 0;
+    if (!file.previous.open(target, &errorCode)) {
+        const std::string reason = systemReason(errorCode);
+        return fail(outputError(EngineText::tr("Cannot keep the previous %1 while it is replaced: %2")
+                                    .arg(quotedPath(target), reason),
+                                reason));
     }
-    file.hadPrevious = true;
     return true;
 }
 
@@ -239,72 +202,65 @@ bool OutputSet::keepPrevious(File &file)
 // file is never seen half restored.
 void OutputSet::restore(File &file)
 {
-    QString reason;
-    if (!file.hadPrevious) {
-        QFile newFile(file.staged.target());
-        if (!newFile.remove())
-            reason = newFile.errorString();
+    std::string reason;
+    int errorCode = 0;
+    if (!file.previous.isOpen()) {
+        if (!removeFile(file.staged.target(), &errorCode))
+            reason = systemReason(errorCode);
     } else {
         StagedFile back(file.staged.path());
-        bool copied = back.open() && file.previous.seek(0);
-        QByteArray chunk;
-        while (copied && !file.previous.atEnd()) {
-            chunk = file.previous.read(kRestoreChunk);
-            copied = !chunk.isEmpty() && back.write(chunk.constData(), chunk.size());
+        bool copied = back.open() && file.previous.rewind(&errorCode);
+        std::string chunk(size_t(kRestoreChunk), '\0');
+        while (copied) {
+            const std::int64_t got = file.previous.read(&chunk[0], kRestoreChunk, &errorCode);
+            if (got <= 0) {
+                copied = got == 0;
+                break;
+            }
+            copied = back.write(chunk.data(), got);
         }
         if (!copied || !back.sync() || !back.commit())
-            reason = back.errorString().isEmpty() ? file.previous.errorString() : back.errorString();
+            reason = errorCode != 0 ? systemReason(errorCode) : back.errorString();
     }
-    if (!reason.isEmpty()) {
-        m_error += EngineText::tr("; %1 could not be put back as it was: %2")
-                       .arg(quotedPath(file.staged.target()), reason);
+    if (!reason.empty()) {
+        m_error.message = EngineText::tr("%1; %2 could not be put back as it was: %3")
+                              .arg(std::move(m_error.message), quotedPath(file.staged.target()), reason);
     }
 }
 
 void OutputSet::syncFolders()
 {
-    QSet<QString> folders;
+    std::set<std::string> folders;
     for (const auto &file : m_files) {
         if (file->replaced)
-            folders.insert(QFileInfo(file->staged.target()).absolutePath());
+            folders.insert(absoluteFolder(file->staged.target()));
     }
-    for (const QString &folder : std::as_const(folders))
+    for (const std::string &folder : folders)
         syncFolder(folder);
-}
-
-// Starting the write-back of a large file as it grows lets the disk work
-// while later bytes are formatted, instead of all at once in the final sync.
-void OutputSet::startWriteBack(File &file, qint64 written)
-{
-#ifdef Q_OS_LINUX
-    file.written += written;
-    if (file.written - file.writeBackStart < kWriteBackWindow)
-        return;
-    ::sync_file_range(file.staged.handle(), file.writeBackStart, file.written - file.writeBackStart,
-                      SYNC_FILE_RANGE_WRITE);
-    file.writeBackStart = file.written;
-#else
-    Q_UNUSED(file)
-    Q_UNUSED(written)
-#endif
 }
 
 bool OutputSet::cancelled()
 {
     if (!m_cancel || !m_cancel->load())
         return false;
-    fail(EngineText::tr("Cancelled"));
+    fail({ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}});
     return true;
 }
 
-bool OutputSet::fail(const QString &reason)
+bool OutputSet::fail(Error error)
 {
-    if (m_error.isEmpty())
-        m_error = reason;
+    if (!m_failed) {
+        m_failed = true;
+        m_error = std::move(error);
+    }
     return false;
 }
 
 bool OutputSet::writeFailed(const File &file)
 {
-    return fail(EngineText::tr("Cannot write %1: %2").arg(quotedPath(file.staged.path()), file.staged.errorString()));
+    const std::string reason = file.staged.errorString();
+    return fail(outputError(EngineText::tr("Cannot write %1: %2").arg(quotedPath(file.staged.path()), reason),
+                            reason));
 }
+
+} // namespace marovex

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "Message.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace marovex {
 
 // The files one run writes (the source, its header and perhaps a dependency
 // file), replaced all together or not at all.
@@ -20,28 +23,28 @@
 // microseconds, can leave a mix. Until commit() succeeds nothing outside the
 // staged files changes, and destroying the set discards them.
 //
-// Every step returns false on failure and keeps the first reason, naming
+// Every step returns false on failure and keeps the first error, naming
 // the file concerned and giving the system's own words.
 class OutputSet
 {
 public:
-    explicit OutputSet(const QStringList &paths);
+    explicit OutputSet(const std::vector<std::string> &paths);
     ~OutputSet();
 
     // Refuses a path that exists and is not a regular file (a folder, a
     // device, a FIFO), then stages every file.
     bool open();
 
-    bool write(int file, const char *data, qint64 size);
-    bool write(int file, const QByteArray &bytes) { return write(file, bytes.constData(), bytes.size()); }
+    bool write(size_t file, const char *data, std::int64_t size);
+    bool write(size_t file, const std::string &bytes) { return write(file, bytes.data(), std::int64_t(bytes.size())); }
 
     // The file is left untouched, its time included, when it already holds
     // exactly what was written to it; meant for small files (the header),
     // whose content is kept in memory.
-    void keepWhenIdentical(int file);
+    void keepWhenIdentical(size_t file);
 
-    // commit() checks cancel until the first replacement and then stops with
-    // the reason "Cancelled", having changed nothing.
+    // commit() checks cancel until the first replacement and then stops
+    // with a Cancelled error, having changed nothing.
     void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
     // Called once, just before the first file is replaced; from then on the
     // run can no longer be cancelled, and it ends within moments.
@@ -49,14 +52,14 @@ public:
 
     bool commit();
 
-    QString errorString() const { return m_error; }
+    const Error &error() const { return m_error; }
 
     // How long commit() waits for another run in the same folder to finish
     // replacing its files; as long as that run lives unless set.
     void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
     // Called once, with the folder, when commit() has waited about a second
     // for another run.
-    void setWaitingHook(std::function<void(const QString &folder)> hook) { m_waiting = std::move(hook); }
+    void setWaitingHook(std::function<void(const std::string &folder)> hook) { m_waiting = std::move(hook); }
 
 private:
     struct File;
@@ -67,15 +70,17 @@ private:
     bool keepPrevious(File &file);
     void restore(File &file);
     void syncFolders();
-    void startWriteBack(File &file, qint64 written);
     bool cancelled();
-    bool fail(const QString &reason);
+    bool fail(Error error);
     bool writeFailed(const File &file);
 
     std::vector<std::unique_ptr<File>> m_files;
-    QString m_error;
+    Error m_error;
+    bool m_failed = false;
     int m_lockTimeoutMs = -1;
-    std::function<void(const QString &)> m_waiting;
+    std::function<void(const std::string &)> m_waiting;
     const std::atomic<bool> *m_cancel = nullptr;
     std::function<void()> m_replacing;
 };
+
+} // namespace marovex

@@ -2,11 +2,27 @@
 
 #include "ArrayFormat.h"
 #include "CoffFormat.h"
-#include "FilePaths.h"
 #include "IncbinFormat.h"
 #include "StringFormat.h"
 
 #include <utility>
+
+namespace marovex {
+
+bool SourceFormat::plan(const std::vector<PlannedArray> &, Message *)
+{
+    return true;
+}
+
+std::string SourceFormat::epilogue(bool) const
+{
+    return {};
+}
+
+std::string SourceFormat::tableSource(const std::string &table, const std::vector<TableEntry> &entries) const
+{
+    return tableDefinition(table, entries, false);
+}
 
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
                                                const ArrayPlacement &placement, CoffMachine machine)
@@ -24,22 +40,21 @@ std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutp
     return std::make_unique<ArrayFormat>(cppOutput, placement);
 }
 
-QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool placed)
+std::string arrayDeclarator(const std::string &identifier, bool cppOutput, bool placed)
 {
-    return (cppOutput ? QByteArrayLiteral("extern \"C\" ") : QByteArray())
-        + (placed ? QByteArrayLiteral("MAROVEX_PLACE ") : QByteArray())
-        + QByteArrayLiteral("const unsigned char ") + identifier.toUtf8() + QByteArrayLiteral("[]");
+    return std::string(cppOutput ? "extern \"C\" " : "") + (placed ? "MAROVEX_PLACE " : "")
+        + "const unsigned char " + identifier + "[]";
 }
 
 // The alignment comes first: C++ takes alignas only at the start of a
 // declaration, and every compiler takes a GNU attribute or __declspec after it.
-QByteArray placementMacros(const ArrayPlacement &placement)
+std::string placementMacros(const ArrayPlacement &placement)
 {
     if (!placement.isSet())
         return {};
-    QByteArray macros;
+    std::string macros;
     if (placement.align > 0) {
-        const QByteArray n = QByteArray::number(placement.align);
+        const std::string n = std::to_string(placement.align);
         macros += "#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))\n"
                   "#define MAROVEX_ALIGN alignas(" + n + ")\n"
                   "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n"
@@ -52,9 +67,9 @@ QByteArray placementMacros(const ArrayPlacement &placement)
     } else {
         macros += "#define MAROVEX_ALIGN\n";
     }
-    if (!placement.section.isEmpty()) {
-        const QByteArray &name = placement.section;
-        if (isMachOSectionName(QString::fromLatin1(name))) {
+    if (!placement.section.empty()) {
+        const std::string &name = placement.section;
+        if (isMachOSectionName(name)) {
             macros += "#if defined(__APPLE__)\n"
                       "#define MAROVEX_SECTION __attribute__((section(\"" + name + "\")))\n"
                       "#else\n" + machOSectionRefusal(name) + "#endif\n";
@@ -72,7 +87,7 @@ QByteArray placementMacros(const ArrayPlacement &placement)
     return macros + "#define MAROVEX_PLACE MAROVEX_ALIGN MAROVEX_SECTION\n\n";
 }
 
-QByteArray machOSectionRefusal(const QByteArray &section)
+std::string machOSectionRefusal(const std::string &section)
 {
     return "#error \"The section " + section
         + " is a Mach-O segment,section name: generate this file with a section name for this target.\"\n";
@@ -88,32 +103,31 @@ namespace {
 // The characters that every assembler (GNU as and LLVM's, on ELF, COFF and
 // Mach-O, for every processor) reads as part of a section's name, quoted or
 // not: none of them starts a comment or a new statement, or ends the name.
-bool isPlainSectionName(const QString &name)
+bool isPlainSectionName(const std::string &name)
 {
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.'
-              || u == '$'))
+    for (const char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+              || c == '$'))
             return false;
     }
-    return !name.isEmpty();
+    return !name.empty();
 }
 
 } // namespace
 
-bool isMachOSectionName(const QString &name)
+bool isMachOSectionName(const std::string &name)
 {
-    const int comma = name.indexOf(QLatin1Char(','));
-    if (comma < 0)
+    const size_t comma = name.find(',');
+    if (comma == std::string::npos)
         return false;
     // Mach-O keeps at most 16 bytes of each.
-    const QString segment = name.left(comma);
-    const QString section = name.mid(comma + 1);
+    const std::string segment = name.substr(0, comma);
+    const std::string section = name.substr(comma + 1);
     return segment.size() <= 16 && section.size() <= 16 && isPlainSectionName(segment)
         && isPlainSectionName(section);
 }
 
-bool validSectionName(const QString &name)
+bool validSectionName(const std::string &name)
 {
     return isPlainSectionName(name) || isMachOSectionName(name);
 }
@@ -134,20 +148,20 @@ const std::pair<CoffMachine, const char *> kMachineNames[] = {
 };
 
 template<typename Value, size_t Count>
-QString nameIn(const std::pair<Value, const char *> (&names)[Count], Value value)
+std::string nameIn(const std::pair<Value, const char *> (&names)[Count], Value value)
 {
     for (const auto &entry : names) {
         if (entry.first == value)
-            return QLatin1String(entry.second);
+            return entry.second;
     }
-    return QLatin1String(names[0].second);
+    return names[0].second;
 }
 
 template<typename Value, size_t Count>
-bool valueIn(const std::pair<Value, const char *> (&names)[Count], const QString &name, Value *value)
+bool valueIn(const std::pair<Value, const char *> (&names)[Count], const std::string &name, Value *value)
 {
     for (const auto &entry : names) {
-        if (name == QLatin1String(entry.second)) {
+        if (name == entry.second) {
             *value = entry.first;
             return true;
         }
@@ -157,32 +171,32 @@ bool valueIn(const std::pair<Value, const char *> (&names)[Count], const QString
 
 } // namespace
 
-QString outputFormatName(OutputFormat format)
+std::string outputFormatName(OutputFormat format)
 {
     return nameIn(kFormatNames, format);
 }
 
-bool outputFormatFromName(const QString &name, OutputFormat *format)
+bool outputFormatFromName(const std::string &name, OutputFormat *format)
 {
     return valueIn(kFormatNames, name, format);
 }
 
-QString coffMachineName(CoffMachine machine)
+std::string coffMachineName(CoffMachine machine)
 {
     return nameIn(kMachineNames, machine);
 }
 
-bool coffMachineFromName(const QString &name, CoffMachine *machine)
+bool coffMachineFromName(const std::string &name, CoffMachine *machine)
 {
     return valueIn(kMachineNames, name, machine);
 }
 
-QByteArray quotedContent(const QByteArray &text, bool cLiteral)
+std::string quotedContent(const std::string &text, bool cLiteral)
 {
-    QByteArray escaped;
+    std::string escaped;
     escaped.reserve(text.size() + 16);
     for (const char c : text) {
-        const uchar byte = uchar(c);
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\' || (cLiteral && c == '?')) {
             escaped += '\\';
             escaped += c;
@@ -197,7 +211,15 @@ QByteArray quotedContent(const QByteArray &text, bool cLiteral)
     return escaped;
 }
 
-QByteArray cStringContent(const QByteArray &text)
+std::string cStringContent(const std::string &text)
 {
     return quotedContent(text, true);
 }
+
+void replaceAll(std::string &text, const std::string &what, const std::string &with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+} // namespace marovex

@@ -1,17 +1,76 @@
 #pragma once
 
-#include "Converter.h"
+#include "FileTable.h"
+#include "Message.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QVector>
-
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-// One way of writing the arrays' definitions into the generated source. The
-// header is the same for every format. The conversion asks the format for
-// the text before an array, feeds it the input's bytes in whole chunks, and
-// asks for the text after it.
+namespace marovex {
+
+// How the source defines the arrays; the header is the same for all.
+enum class OutputFormat {
+    // A braced list of "0xHH," literals: any C or C++ compiler, but every
+    // byte is a token, so large files compile slowly.
+    Array,
+    // String literals in adjacent pieces: 10 and more times faster to
+    // compile; GCC, Clang and MSVC 2022 or later.
+    String,
+    // Assembly that includes the file when the source is compiled: next to
+    // no compile time; GCC and Clang with a GNU-style front end only. The
+    // source names the inputs by canonical path (links resolved: the file
+    // that was measured) and reads them then.
+    Incbin,
+    // Not a source but a COFF object file holding the arrays, which the
+    // MSVC linker, lld-link and MinGW's ld link directly: nothing to
+    // compile. For one machine (Request::machine); no table.
+    Coff,
+};
+
+// The machine a COFF object is for.
+enum class CoffMachine {
+    X64,
+    X86,
+    Arm64,
+};
+
+// The format's name as marovexc's --format takes it ("array", "string",
+// "incbin", "coff"), and the format of that name (false for none).
+std::string outputFormatName(OutputFormat format);
+bool outputFormatFromName(const std::string &name, OutputFormat *format);
+
+// The machine's name as marovexc's --machine takes it ("x64", "x86",
+// "arm64"), and the machine of that name.
+std::string coffMachineName(CoffMachine machine);
+bool coffMachineFromName(const std::string &name, CoffMachine *machine);
+
+// Whether n is an alignment that Request::align takes: a power of two from
+// 1 to 4096.
+bool validAlignment(int n);
+// Whether a section name reads the same to every compiler and assembler:
+// ASCII letters, digits, "_", "." and "$" (".flash_assets"), or Mach-O's
+// "segment,section" of two such names of at most 16 characters each
+// (isMachOSectionName()), which only builds for Mach-O targets.
+bool validSectionName(const std::string &name);
+bool isMachOSectionName(const std::string &name);
+
+// Where the arrays go, when asked for: their alignment (0: the compiler's)
+// and section (empty: the compiler's).
+struct ArrayPlacement
+{
+    int align = 0;
+    std::string section;
+    bool isSet() const { return align > 0 || !section.empty(); }
+};
+
+// One way of writing the arrays' definitions into the generated output.
+// The header is the same for every format. The conversion hands the format
+// each array in turn: open, the input's bytes in whole chunks, close. A
+// format that writes an array's size before its bytes holds the input to
+// that size: when the input's bytes no longer match it, the hooks return
+// false (or null) and the run stops.
 class SourceFormat
 {
 public:
@@ -22,58 +81,36 @@ public:
     // refuses arrays it cannot hold: false, with a one-line reason.
     struct PlannedArray
     {
-        QString identifier;
-        QString path;
-        qint64 size;
+        std::string identifier;
+        std::string path;
+        std::int64_t size = 0;
     };
-    virtual bool plan(const QVector<PlannedArray> &arrays, QString *errorString)
-    {
-        Q_UNUSED(arrays);
-        Q_UNUSED(errorString);
-        return true;
-    }
+    virtual bool plan(const std::vector<PlannedArray> &arrays, Message *refusal);
 
-    // Whether the output is an object file rather than source: it is written
-    // also when there are no arrays, and each array must hold exactly its
-    // planned size.
-    virtual bool isObjectFile() const { return false; }
+    // What comes before the first array and after the last. hasArrays:
+    // whether any array comes; a source without arrays holds nothing.
+    virtual std::string prologue(bool hasArrays) const = 0;
+    virtual std::string epilogue(bool hasArrays) const;
 
-    // Text at the top of the source, before the first array.
-    virtual QByteArray prologue() const { return {}; }
-
-    // Whether the arrays are C definitions; otherwise (assembly) C code
-    // that refers to them needs them declared.
-    virtual bool definesArraysInC() const { return true; }
-
-    // Whether opener() writes the size it is given into the output, so the
-    // input must hold exactly that many bytes.
-    virtual bool sizedInAdvance() const { return false; }
-
-    // The definition of one array up to its first byte. inputPath is the
-    // input's canonical path (links resolved) and size its length in bytes
-    // when opened.
-    virtual QByteArray opener(const QString &identifier, const QString &inputPath, qint64 size) = 0;
+    // The definition of one array up to its first byte, into *text.
+    // inputPath is the input's canonical path (links resolved) and size its
+    // length in bytes once opened. False: the size is not the one planned.
+    virtual bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
+                      std::string *text) = 0;
 
     // Formats count bytes of the current array into out and returns the end
-    // of what it wrote. out needs room for formattedCapacity(count) bytes.
-    virtual char *format(const uchar *bytes, qint64 count, char *out) = 0;
-    virtual qint64 formattedCapacity(qint64 count) const = 0;
+    // of what it wrote, or null when the array cannot hold them. out needs
+    // room for formattedCapacity(count) bytes.
+    virtual char *format(const unsigned char *bytes, std::int64_t count, char *out) = 0;
+    virtual std::int64_t formattedCapacity(std::int64_t count) const = 0;
 
-    // The zero byte and the end of the definition; the next format() call
-    // starts a new array.
-    virtual QByteArray closer() = 0;
+    // The zero byte and the end of the definition, after length bytes, into
+    // *text; the next format() call starts a new array. False: the array
+    // was to hold another number of bytes.
+    virtual bool close(std::int64_t length, std::string *text) = 0;
 
-    // What follows the last array.
-    virtual QByteArray epilogue() const { return {}; }
-};
-
-// Where the arrays go, when asked for: their alignment (0: the compiler's)
-// and section (empty: the compiler's).
-struct ArrayPlacement
-{
-    int align = 0;
-    QByteArray section;
-    bool isSet() const { return align > 0 || !section.isEmpty(); }
+    // The lookup table at the end of the output (tableDefinition()).
+    virtual std::string tableSource(const std::string &table, const std::vector<TableEntry> &entries) const;
 };
 
 // cppOutput: whether the source is compiled as C++ (isCppOutput());
@@ -85,24 +122,29 @@ std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutp
 // How an array opens: extern "C" in C++, so it links with the header's
 // declarations on every ABI; the plain form in C. A placed array opens with
 // MAROVEX_PLACE, which placementMacros() defines.
-QByteArray arrayDeclarator(const QString &identifier, bool cppOutput, bool placed = false);
+std::string arrayDeclarator(const std::string &identifier, bool cppOutput, bool placed = false);
 
 // The prologue lines that define MAROVEX_PLACE for C and C++ compilers:
 // alignas/_Alignas where the language has them, else __declspec(align) or
 // __attribute__((aligned)); __declspec(allocate) with #pragma section for
 // MSVC, else __attribute__((section)). Empty when nothing is placed.
-QByteArray placementMacros(const ArrayPlacement &placement);
+std::string placementMacros(const ArrayPlacement &placement);
 
 // The #error line that stops a build of a placed source on a target that is
 // not Mach-O, whose section is a Mach-O segment,section name.
-QByteArray machOSectionRefusal(const QByteArray &section);
+std::string machOSectionRefusal(const std::string &section);
 
 // Text as it stands between double quotes: quotes and backslashes escaped,
 // control characters as three-digit octal escapes, which C compilers and
 // GNU-style assemblers read back alike. cLiteral: for a C string literal in
 // any execution character set, "?" (trigraphs) and every byte beyond ASCII
 // are escaped too.
-QByteArray quotedContent(const QByteArray &text, bool cLiteral);
+std::string quotedContent(const std::string &text, bool cLiteral);
 
 // The same for a C string literal.
-QByteArray cStringContent(const QByteArray &text);
+std::string cStringContent(const std::string &text);
+
+// Every occurrence of what in text replaced by with.
+void replaceAll(std::string &text, const std::string &what, const std::string &with);
+
+} // namespace marovex

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QString>
-
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace marovex {
 
 // New content for one file, written beside it and put in its place by one
 // rename. Until commit() nothing at the file's path changes; destroying an
@@ -21,38 +24,50 @@
 class StagedFile
 {
 public:
-    explicit StagedFile(const QString &path);
+    explicit StagedFile(const std::string &path);
     ~StagedFile();
 
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
 
     bool open();
-    bool write(const char *data, qint64 size);
+    bool write(const char *data, std::int64_t size);
     // Writes out what is buffered and waits until it is on disk.
     bool sync();
     bool commit();
 
     // The path as given, and the file that commit() replaces.
-    QString path() const { return m_path; }
-    QString target() const { return m_target; }
+    const std::string &path() const { return m_path; }
+    const std::string &target() const { return m_target; }
     // The native descriptor, for hints to the system while writing.
-    int handle() const;
+    std::intptr_t handle() const;
     // The system's words for the last failure.
-    QString errorString() const { return m_error; }
+    std::string errorString() const;
 
     // Removes the hidden files in folder that runs killed while writing
     // left behind (where the new content needs a name from the start), and
     // none that a live run holds: each run keeps its file locked.
-    static void removeAbandoned(const QString &folder);
+    static void removeAbandoned(const std::string &folder);
 
 private:
     struct Private;
 
     bool fail(int errorCode);
+    // Writes out what is buffered.
+    bool flush();
+    // Writes size bytes to the staged file; false with m_error set.
+    bool writeOut(const char *data, size_t size);
+    // A fresh ".marovex-XXXXXXXX.tmp" name in folder.
+    static std::string hiddenName(const std::string &folder);
 
-    QString m_path;
-    QString m_target;
-    QString m_error;
+    std::string m_path;
+    std::string m_target;
+    int m_error = 0;
+    std::vector<char> m_buffer;
     std::unique_ptr<Private> d;
 };
+
+// The file that writing to path writes: symbolic links followed.
+std::string resolvedPath(const std::string &path);
+
+} // namespace marovex

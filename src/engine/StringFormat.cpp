@@ -4,10 +4,12 @@
 #include <array>
 #include <cstring>
 
+namespace marovex {
+
 namespace {
 
 // Well under MSVC's 16,380 characters for one piece of a string literal.
-constexpr qint64 kPieceLength = 4000;
+constexpr std::int64_t kPieceLength = 4000;
 constexpr int kLongestEscape = 4;       // "\ooo"
 constexpr int kPieceBreakSize = 3;      // closing quote, line feed, opening quote
 
@@ -65,21 +67,24 @@ StringFormat::StringFormat(bool cppOutput, const ArrayPlacement &placement)
 
 // C99 asks compilers to take strings of 4,095 bytes only, and GCC and Clang
 // warn beyond that with -pedantic; a long string is this format's point.
-QByteArray StringFormat::prologue() const
+std::string StringFormat::prologue(bool hasArrays) const
 {
-    return QByteArrayLiteral("#if defined(__GNUC__)\n"
+    if (!hasArrays)
+        return {};
+    return std::string("#if defined(__GNUC__)\n"
                              "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
                              "#endif\n\n")
         + placementMacros(m_placement);
 }
 
-QByteArray StringFormat::opener(const QString &identifier, const QString &, qint64)
+bool StringFormat::open(const std::string &identifier, const std::string &, std::int64_t, std::string *text)
 {
     m_pieceLength = 0;
-    return arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + QByteArrayLiteral(" =\n\"");
+    *text = arrayDeclarator(identifier, m_cppOutput, m_placement.isSet()) + " =\n\"";
+    return true;
 }
 
-qint64 StringFormat::formattedCapacity(qint64 count) const
+std::int64_t StringFormat::formattedCapacity(std::int64_t count) const
 {
     return count * kLongestEscape + (count * kLongestEscape / (kPieceLength - kLongestEscape) + 1) * kPieceBreakSize
         + 8;
@@ -87,14 +92,14 @@ qint64 StringFormat::formattedCapacity(qint64 count) const
 
 // Within a piece, as many bytes as surely fit are formatted without a
 // check each; the piece ends once another escape might not fit.
-char *StringFormat::format(const uchar *bytes, qint64 count, char *out)
+char *StringFormat::format(const unsigned char *bytes, std::int64_t count, char *out)
 {
     const auto &entries = escapeTable().entries;
-    const uchar *end = bytes + count;
+    const unsigned char *end = bytes + count;
     while (bytes < end) {
-        const qint64 fit = std::min<qint64>((kPieceLength - m_pieceLength) / kLongestEscape, end - bytes);
+        const std::int64_t fit = std::min<std::int64_t>((kPieceLength - m_pieceLength) / kLongestEscape, end - bytes);
         const char *pieceStart = out;
-        for (const uchar *stop = bytes + fit; bytes < stop; ++bytes) {
+        for (const unsigned char *stop = bytes + fit; bytes < stop; ++bytes) {
             const std::array<char, 8> &entry = entries[*bytes];
             std::memcpy(out, entry.data(), 8);
             out += entry[7];
@@ -109,8 +114,11 @@ char *StringFormat::format(const uchar *bytes, qint64 count, char *out)
     return out;
 }
 
-QByteArray StringFormat::closer()
+bool StringFormat::close(std::int64_t, std::string *text)
 {
     m_pieceLength = 0;
-    return QByteArrayLiteral("\";\n\n");
+    *text = "\";\n\n";
+    return true;
 }
+
+} // namespace marovex

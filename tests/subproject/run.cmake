@@ -1,9 +1,9 @@
 # Builds the subproject consumer, copied outside the checkout, which takes
 # Marovex with FetchContent and with add_subdirectory(<checkout> marovex) as
 # the README writes them, and checks that it gets marovexc and
-# marovex_embed() but not the window, the tests or the install rules.
-#   cmake -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... [-DCONFIG=...]
-#         [-DQT_MAJOR=5|6] -P run.cmake
+# marovex_embed() but not the window, the tests or the install rules, with
+# Qt made unfindable: nothing of it needs Qt.
+#   cmake -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... [-DCONFIG=...] -P run.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -16,7 +16,8 @@ foreach(via fetchcontent add_subdirectory)
     set(build "${WORK_DIR}/build-${via}")
     run(${CMAKE_COMMAND} -S "${WORK_DIR}/consumer" -B "${build}" -G "${GENERATOR}"
         -DCMAKE_BUILD_TYPE=${CONFIG} "-DMAROVEX_SOURCE_DIR=${MAROVEX_SOURCE_DIR}" -DMAROVEX_VIA=${via}
-        "-DASSET_DIR=${WORK_DIR}/assets" -DMAROVEX_QT_MAJOR=${QT_MAJOR})
+        "-DASSET_DIR=${WORK_DIR}/assets" -DCMAKE_DISABLE_FIND_PACKAGE_QT=ON
+        -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
     run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
     if(NOT output MATCHES "Embedding")
         message(FATAL_ERROR "${via}: the subproject build did not generate the arrays:\n${output}")

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The engine's view of the file system. A path is the system's own: on
+// POSIX its bytes exactly as given, whatever they are; on Windows UTF-8,
+// widened only at the system's calls. "/" separates folders everywhere
+// (fromNativeSeparators() turns Windows' "\" into it).
+
+namespace marovex {
+
+enum class FileType { Missing, File, Folder, Other };
+
+struct FileStatus
+{
+    FileType type = FileType::Missing;
+    std::int64_t size = 0;
+    // The system's error code when the path could not be looked at (0 when
+    // it was, or when it does not exist).
+    int error = 0;
+};
+
+// What the path names, links followed.
+FileStatus fileStatus(const std::string &path);
+bool exists(const std::string &path);
+bool isFolder(const std::string &path);
+bool isSymLink(const std::string &path);
+
+// The path a symbolic link points at, relative ones taken from the link's
+// folder; empty when path is no link.
+std::string linkTarget(const std::string &path);
+
+// Links, "." and ".." resolved; empty when the file does not exist.
+std::string canonicalPath(const std::string &path);
+
+std::string currentFolder();
+bool isAbsolutePath(const std::string &path);
+// Made absolute against the current folder, then cleaned (cleanPath()).
+std::string absolutePath(const std::string &path);
+// "." and empty names dropped, ".." folded into the name before it, no
+// trailing "/": "a//b/./c/../d/" gives "a/b/d".
+std::string cleanPath(const std::string &path);
+// The folder a path is in, as given: "a/b.c" gives "a", "b.c" gives ".",
+// "/b.c" gives "/".
+std::string folderPart(const std::string &path);
+// The folder a path is in, absolute and cleaned.
+std::string absoluteFolder(const std::string &path);
+std::string joinPath(const std::string &folder, const std::string &name);
+
+// "\" as "/" on Windows; the path as it is elsewhere.
+std::string fromNativeSeparators(std::string path);
+std::string toNativeSeparators(std::string path);
+
+// Whether file names differ only by case name the same file here
+// (Windows, macOS).
+bool namesIgnoreCase();
+
+struct FolderEntry
+{
+    std::string name;
+    FileType type = FileType::Other; // links followed
+};
+
+// Every name in the folder but "." and "..", in the system's order. On
+// failure returns false with the system's error code.
+bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, int *errorCode);
+
+// The whole file; false with the system's error code.
+bool readWholeFile(const std::string &path, std::string *content, int *errorCode);
+
+// The system's words for an error code, in the language the caller's
+// locale asks for (strerror(); FormatMessage() on Windows).
+std::string systemReason(int errorCode);
+
+} // namespace marovex

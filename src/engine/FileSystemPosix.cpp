@@ -1,0 +1,184 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marovex {
+
+namespace {
+
+FileType typeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileType::File;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    return FileType::Other;
+}
+
+// strerror_r() comes in two kinds: GNU's returns the text, POSIX's fills
+// the buffer; overloads take whichever the C library has.
+[[maybe_unused]] const char *reasonText(int result, const char *buffer)
+{
+    return result == 0 ? buffer : nullptr;
+}
+[[maybe_unused]] const char *reasonText(const char *result, const char *)
+{
+    return result;
+}
+
+} // namespace
+
+FileStatus fileStatus(const std::string &path)
+{
+    FileStatus status;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            status.error = errno;
+        return status;
+    }
+    status.type = typeOf(info.st_mode);
+    status.size = std::int64_t(info.st_size);
+    return status;
+}
+
+bool isSymLink(const std::string &path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string linkTarget(const std::string &path)
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), &target[0], target.size());
+        if (length < 0)
+            return {};
+        if (size_t(length) < target.size()) {
+            target.resize(size_t(length));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    if (!isAbsolutePath(target))
+        target = joinPath(folderPart(path), target);
+    return target;
+}
+
+std::string canonicalPath(const std::string &path)
+{
+    // realpath() with a null buffer allocates as much as the path needs: a
+    // deep folder's path is longer than PATH_MAX.
+    const std::unique_ptr<char, void (*)(void *)> resolved(::realpath(path.c_str(), nullptr), std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+std::string currentFolder()
+{
+    std::string buffer(PATH_MAX, '\0');
+    while (!::getcwd(&buffer[0], buffer.size())) {
+        if (errno != ERANGE)
+            return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+bool isAbsolutePath(const std::string &path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
+std::string fromNativeSeparators(std::string path)
+{
+    return path;
+}
+
+std::string toNativeSeparators(std::string path)
+{
+    return path;
+}
+
+// macOS's usual file systems ignore case (only ASCII is folded here).
+bool namesIgnoreCase()
+{
+#if defined(__APPLE__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, int *errorCode)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) {
+        *errorCode = errno;
+        return false;
+    }
+    const int descriptor = ::dirfd(dir.get());
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        FolderEntry listed;
+        listed.name = name;
+        // Relative to the open folder: no path grows beyond PATH_MAX.
+        struct stat info;
+        if (::fstatat(descriptor, name, &info, 0) == 0)
+            listed.type = typeOf(info.st_mode);
+        entries->push_back(std::move(listed));
+        errno = 0;
+    }
+    if (errno != 0) {
+        *errorCode = errno;
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string &path, std::string *content, int *errorCode)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *errorCode = errno;
+        return false;
+    }
+    content->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            content->append(buffer, size_t(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            *errorCode = errno;
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string systemReason(int errorCode)
+{
+    char buffer[256] = {};
+    const char *text = reasonText(::strerror_r(errorCode, buffer, sizeof buffer), buffer);
+    return text ? std::string(text) : "error " + std::to_string(errorCode);
+}
+
+} // namespace marovex

@@ -1,0 +1,177 @@
+#include "FileSystem.h"
+#include "WindowsText.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace marovex {
+
+std::wstring widened(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], length);
+    return wide;
+}
+
+std::string narrowed(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(size_t(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &narrow[0], length, nullptr, nullptr);
+    return narrow;
+}
+
+std::wstring nativePath(const std::string &path)
+{
+    std::wstring wide = widened(path);
+    for (wchar_t &c : wide) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    return wide;
+}
+
+FileStatus fileStatus(const std::string &path)
+{
+    FileStatus status;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(nativePath(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            status.error = int(error);
+        return status;
+    }
+    status.type = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder : FileType::File;
+    status.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return status;
+}
+
+// The system follows links when a file is opened or replaced.
+bool isSymLink(const std::string &)
+{
+    return false;
+}
+
+std::string linkTarget(const std::string &)
+{
+    return {};
+}
+
+std::string canonicalPath(const std::string &path)
+{
+    if (!exists(path))
+        return {};
+    const std::wstring native = nativePath(path);
+    const DWORD length = ::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(native.c_str(), length, &full[0], nullptr);
+    full.resize(written);
+    return fromNativeSeparators(narrowed(full));
+}
+
+std::string currentFolder()
+{
+    const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(length, L'\0');
+    folder.resize(::GetCurrentDirectoryW(length, &folder[0]));
+    return fromNativeSeparators(narrowed(folder));
+}
+
+bool isAbsolutePath(const std::string &path)
+{
+    return (path.size() >= 3 && path[1] == ':' && path[2] == '/') || (path.size() >= 2 && path[0] == '/' && path[1] == '/');
+}
+
+std::string fromNativeSeparators(std::string path)
+{
+    for (char &c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    return path;
+}
+
+std::string toNativeSeparators(std::string path)
+{
+    for (char &c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+bool namesIgnoreCase()
+{
+    return true;
+}
+
+bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, int *errorCode)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW((nativePath(folder) + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        *errorCode = int(::GetLastError());
+        return false;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        FolderEntry entry;
+        entry.name = narrowed(name);
+        entry.type = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder : FileType::File;
+        entries->push_back(std::move(entry));
+    } while (::FindNextFileW(find, &data));
+    const DWORD error = ::GetLastError();
+    ::FindClose(find);
+    if (error != ERROR_NO_MORE_FILES) {
+        *errorCode = int(error);
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string &path, std::string *content, int *errorCode)
+{
+    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *errorCode = int(::GetLastError());
+        return false;
+    }
+    content->clear();
+    char buffer[65536];
+    DWORD got = 0;
+    bool read = true;
+    while ((read = ::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0)
+        content->append(buffer, got);
+    if (!read)
+        *errorCode = int(::GetLastError());
+    ::CloseHandle(file);
+    return read;
+}
+
+// In the language of the user's settings, as the system says it.
+std::string systemReason(int errorCode)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, DWORD(errorCode), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    if (length == 0)
+        return "error " + std::to_string(errorCode);
+    std::wstring reason(text, length);
+    ::LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.'))
+        reason.pop_back();
+    return narrowed(reason);
+}
+
+} // namespace marovex

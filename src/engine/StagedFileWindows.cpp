@@ -1,0 +1,99 @@
+#include "StagedFile.h"
+
+#include "FileSystem.h"
+#include "WindowsText.h"
+
+#include <windows.h>
+
+namespace marovex {
+
+// A live run's file is open without sharing deletion, so only files that
+// killed runs left can be deleted.
+void StagedFile::removeAbandoned(const std::string &folder)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW((nativePath(folder) + L"\\.marovex-????????.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        ::DeleteFileW((nativePath(folder) + L"\\" + data.cFileName).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+}
+
+struct StagedFile::Private
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string name;
+};
+
+StagedFile::StagedFile(const std::string &path)
+    : m_path(path)
+    , m_target(resolvedPath(path))
+    , d(new Private)
+{
+}
+
+StagedFile::~StagedFile()
+{
+    if (d->file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(d->file);
+    if (!d->name.empty())
+        ::DeleteFileW(nativePath(d->name).c_str());
+}
+
+bool StagedFile::open()
+{
+    const std::string folder = absoluteFolder(m_target);
+    for (int attempt = 0; d->file == INVALID_HANDLE_VALUE; ++attempt) {
+        const std::string name = hiddenName(folder);
+        d->file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (d->file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS || attempt == 100)
+                return fail(int(error));
+            continue;
+        }
+        d->name = name;
+    }
+    return true;
+}
+
+bool StagedFile::writeOut(const char *data, size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD piece = size > 0x40000000 ? 0x40000000 : DWORD(size);
+        if (!::WriteFile(d->file, data, piece, &written, nullptr))
+            return fail(int(::GetLastError()));
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool StagedFile::sync()
+{
+    return flush() && (::FlushFileBuffers(d->file) || fail(int(::GetLastError())));
+}
+
+bool StagedFile::commit()
+{
+    if (!flush())
+        return false;
+    ::CloseHandle(d->file);
+    d->file = INVALID_HANDLE_VALUE;
+    if (!::MoveFileExW(nativePath(d->name).c_str(), nativePath(m_target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(int(::GetLastError()));
+    d->name.clear();
+    return true;
+}
+
+std::intptr_t StagedFile::handle() const
+{
+    return reinterpret_cast<std::intptr_t>(d->file);
+}
+
+} // namespace marovex

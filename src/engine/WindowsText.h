@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// UTF-8 paths and texts to and from the wide strings of the Win32 API.
+
+namespace marovex {
+
+std::wstring widened(const std::string &text);
+std::string narrowed(const std::wstring &text);
+// A path for the wide API: UTF-8 widened, "/" as "\".
+std::wstring nativePath(const std::string &path);
+
+} // namespace marovex
