@@ -9,8 +9,9 @@
 #   MAROVEX_SANITIZE=1  build with AddressSanitizer and UBSan, and run the
 #                       tests under them (into ./build-asan)
 #   MAROVEX_GUI=0       build only the engine, marovexc and the CMake package,
-#                       with Qt Core alone (into ./build-cli; no window, so
-#                       "run" is not available)
+#                       with Qt made unfindable, as on a machine without it
+#                       (into ./build-cli; no window, so "run" is not
+#                       available, and only the tests that need no Qt run)
 #   MAROVEX_BUILD_DIR   build there instead
 set -euo pipefail
 
@@ -29,7 +30,7 @@ case "$qt" in
 esac
 case "$gui" in
     1) gui_packages+=(fonts-wqy-microhei) ;;   # a CJK font, so the Chinese captions render
-    0) gui_packages=() ;;
+    0) qt_packages=(); gui_packages=() ;;
     *) echo "MAROVEX_GUI must be 0 or 1" >&2; exit 2 ;;
 esac
 default_build_dir=$root/build
@@ -41,7 +42,7 @@ build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
-    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic
+    "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic (not for MAROVEX_GUI=0)
     "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
                                         # lrelease for the program's translations, a CJK font
 )
@@ -54,9 +55,11 @@ packages=(
 # compiler cache never serves stale incbin objects, Emscripten that
 # marovex_embed picks a format WebAssembly builds, and bindfs (a FUSE file
 # system without O_TMPFILE) that what a killed run leaves is cleaned up.
+# glibc's locale sources and translations let a test build a Chinese locale
+# and check that the system's reasons come in the caller's language.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
-               qemu-user-static sccache emscripten bindfs unicode-data bzip2)
+               qemu-user-static sccache emscripten bindfs unicode-data bzip2 locales libc-l10n)
 
 install_missing() {
     local missing=()
@@ -90,6 +93,12 @@ build() {
         local flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
         options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVEX_QT_MAJOR="$qt" -DMAROVEX_GUI="$gui_option"
                  "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags")
+    fi
+    # Without the window, Qt is made unfindable even where it is installed:
+    # nothing of the engine or marovexc may need it.
+    if [ "$gui" = 0 ]; then
+        options+=(-DCMAKE_DISABLE_FIND_PACKAGE_QT=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
+                  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
     fi
     cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}"
     cmake --build "$build_dir"
