@@ -1,6 +1,7 @@
 #include "InputList.h"
 
 #include "EngineQt.h"
+#include "FilePaths.h"
 #include "FileSystem.h"
 #include "Naming.h"
 
@@ -324,7 +325,8 @@ void InputList::insertPending()
             continue;
         m_listed.insert(path);
         auto *item = new InputItem;
-        item->setText(0, marovex::fromPath(pending.file.path));
+        // Shown as messages show it: a byte that is not UTF-8 as \xFF.
+        item->setText(0, QString::fromStdString(marovex::shownText(pending.file.path)));
         item->setData(0, kPathRole, path);
         item->setData(0, kNameRole, bytesOf(pending.file.name));
         if (!pending.folder.isEmpty())

@@ -326,7 +326,7 @@ void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
     QVERIFY2(refusal.endsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))), qPrintable(refusal));
-    QCOMPARE(listed(), (QStringList{QFile::decodeName(rawName), dir.filePath(QStringLiteral("a.bin"))}));
+    QCOMPARE(listed(), (QStringList{dir.filePath(QStringLiteral("raw/x\\xFF")), dir.filePath(QStringLiteral("a.bin"))}));
     const QByteArray header = readFile(dir.filePath(QStringLiteral("res.h")));
     QVERIFY2(header.contains("// x\\xFF - Static cast") && header.contains("_x_xFF_length 0"), header.constData());
 }
