@@ -226,11 +226,19 @@ function(marovex_embed target)
 
     file(MAKE_DIRECTORY "${output_dir}")
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${output}")
+    # marovexc built for the build machine by a project of its own (when
+    # cross-compiling): the file it makes, once that project has run.
+    if(MAROVEX_HOST_TOOL_TARGET)
+        get_target_property(tool_dependency Marovex::marovexc IMPORTED_LOCATION)
+        add_dependencies(${target} ${MAROVEX_HOST_TOOL_TARGET})
+    else()
+        set(tool_dependency Marovex::marovexc)
+    endif()
     add_custom_command(
         OUTPUT "${output}" "${header}"
         COMMAND Marovex::marovexc --format ${format} ${machine_option} ${passed_on}
                 -o "${output}" --files-from "${list_file}"
-        DEPENDS ${dependencies} "${list_file}" Marovex::marovexc
+        DEPENDS ${dependencies} "${list_file}" ${tool_dependency}
         COMMENT "Embedding ${shown} (${format})"
         VERBATIM)
     # incbin reads the files when the source is compiled: its object depends

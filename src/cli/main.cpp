@@ -1,5 +1,5 @@
-#include "Arguments.h"
 #include "CommandLine.h"
+#include "Console.h"
 
 #include "Converter.h"
 #include "FilePaths.h"
@@ -103,23 +103,21 @@ const std::vector<OptionSpec> kOptions = {
 
 void printLine(std::FILE *stream, const std::string &line)
 {
-    std::fputs((std::string(kProgram) + ": " + line + '\n').c_str(), stream);
+    writeText(stream, std::string(kProgram) + ": " + line + '\n');
 }
 
 int usageError(const std::string &message)
 {
     printLine(stderr, message);
-    std::fputs((std::string("Try '") + kProgram + " --help' for more information.\n").c_str(), stderr);
+    writeText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
     return UsageError;
 }
 
 int exitCodeFor(const Error &error)
 {
+    if (error.kind == ErrorKind::Usage)
+        return usageError(error.text());
     printLine(stderr, error.text());
-    if (error.kind == ErrorKind::Usage) {
-        std::fputs((std::string("Try '") + kProgram + " --help' for more information.\n").c_str(), stderr);
-        return UsageError;
-    }
     return ConversionFailed;
 }
 
@@ -167,11 +165,11 @@ int main(int argc, char *argv[])
     if (!parseCommandLine(arguments, kOptions, &parsed, &parseError))
         return usageError(parseError);
     if (parsed.isSet("help")) {
-        std::fputs(kHelp, stdout);
+        writeText(stdout, kHelp);
         return Success;
     }
     if (parsed.isSet("version")) {
-        std::fputs((std::string(kProgram) + ' ' + MAROVEX_VERSION + '\n').c_str(), stdout);
+        writeText(stdout, std::string(kProgram) + ' ' + MAROVEX_VERSION + '\n');
         return Success;
     }
 

@@ -27,15 +27,30 @@ std::string narrowed(const std::wstring &text)
     return narrow;
 }
 
+// Every path goes to the system absolute and in the "\\?\" form, which
+// takes paths of up to 32,767 characters instead of MAX_PATH (260) and
+// every name NTFS takes, whatever the long-path setting of the machine.
 std::wstring nativePath(const std::string &path)
 {
-    std::wstring wide = widened(path);
+    std::wstring wide = widened(absolutePath(path));
     for (wchar_t &c : wide) {
         if (c == L'/')
             c = L'\\';
     }
-    return wide;
+    return L"\\\\?\\" + wide;
 }
+
+namespace {
+
+// What the system gives back in the "\\?\" form, as the engine spells it.
+std::string enginePath(std::wstring native)
+{
+    if (native.compare(0, 4, L"\\\\?\\") == 0)
+        native.erase(0, 4);
+    return fromNativeSeparators(narrowed(native));
+}
+
+} // namespace
 
 FileStatus fileStatus(const std::string &path)
 {
@@ -63,16 +78,23 @@ std::string linkTarget(const std::string &)
     return {};
 }
 
+// Links and junctions resolved, as the file is opened.
 std::string canonicalPath(const std::string &path)
 {
-    if (!exists(path))
+    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return {};
-    const std::wstring native = nativePath(path);
-    const DWORD length = ::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
-    std::wstring full(length, L'\0');
-    const DWORD written = ::GetFullPathNameW(native.c_str(), length, &full[0], nullptr);
-    full.resize(written);
-    return fromNativeSeparators(narrowed(full));
+    std::wstring full(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(file, &full[0], DWORD(full.size()), FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    // Wine gives no final path beyond MAX_PATH; the file exists, and its
+    // absolute path names it.
+    if (length == 0 || length >= full.size())
+        return absolutePath(path);
+    full.resize(length);
+    return enginePath(full);
 }
 
 std::string currentFolder()
@@ -80,7 +102,7 @@ std::string currentFolder()
     const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
     std::wstring folder(length, L'\0');
     folder.resize(::GetCurrentDirectoryW(length, &folder[0]));
-    return fromNativeSeparators(narrowed(folder));
+    return enginePath(folder);
 }
 
 bool isAbsolutePath(const std::string &path)

@@ -6,12 +6,42 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <cstdio>
 
 namespace marovex {
 
-// A mutex named after the folder's identity; the system releases it (as
-// abandoned) when its holder dies.
+namespace {
+
+// The user's security identifier ("S-1-5-21-..."), empty when it cannot be
+// read.
+std::wstring userSid()
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::wstring sid;
+    std::string buffer(size, '\0');
+    wchar_t *text = nullptr;
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, &buffer[0], size, &size)
+        && ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(&buffer[0])->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+} // namespace
+
+// A mutex named after the user and the folder's identity, in the global
+// namespace, so the user's runs see each other from every logon session
+// (a service, a second desktop session, an SSH login); other users' runs
+// neither see it nor can take it. The system releases it (as abandoned)
+// when its holder dies, and it creates nothing in any folder.
 struct FolderLock::Private
 {
     HANDLE mutex = nullptr;
@@ -36,9 +66,10 @@ FolderLock::Attempt FolderLock::tryLock(const std::string &folder)
         const std::string identity = fileIdentity(folder);
         ContentDigest digest;
         digest.add(reinterpret_cast<const unsigned char *>(identity.data()), std::int64_t(identity.size()));
-        char name[64];
-        std::snprintf(name, sizeof name, "Local\\Marovex-%016llx", static_cast<unsigned long long>(digest.value()));
-        d->mutex = ::CreateMutexW(nullptr, FALSE, widened(name).c_str());
+        char folderKey[32];
+        std::snprintf(folderKey, sizeof folderKey, "%016llx", static_cast<unsigned long long>(digest.value()));
+        const std::wstring name = L"Global\\Marovex-" + userSid() + L"-" + widened(folderKey);
+        d->mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (!d->mutex)
             return refuse(folder, int(::GetLastError()));
     }

@@ -15,9 +15,12 @@ void syncFolder(const std::string &folder);
 // waiting; nothing where the system has no such call.
 void startWriteBack(std::intptr_t handle, std::int64_t offset, std::int64_t length);
 
-// The content a file held before it was replaced, readable through a handle
-// that stays open after its name has gone to the new file, so it can be put
-// back without a second name in the folder.
+// The content a file held before it was replaced, kept so that it can be
+// put back when a later file of the same run cannot be replaced. On POSIX a
+// descriptor keeps it readable after its name has gone to the new file; on
+// Windows, where a file open by anyone cannot be replaced, a second name
+// (".marovex-XXXXXXXX.bak" beside it, a hard link, or a copy where the file
+// system has none) keeps it, and goes once the run is over.
 class PreviousContent
 {
 public:
@@ -26,17 +29,23 @@ public:
     PreviousContent(const PreviousContent &) = delete;
     PreviousContent &operator=(const PreviousContent &) = delete;
 
-    // False with the system's error code.
-    bool open(const std::string &path, int *errorCode);
-    bool isOpen() const { return m_handle != -1; }
-    // From the start: up to capacity bytes; 0 at the end; -1 on failure
-    // with the system's error code.
-    bool rewind(int *errorCode);
-    std::int64_t read(char *buffer, std::int64_t capacity, int *errorCode);
+    // Before path is replaced; false with the system's error code.
+    bool keep(const std::string &path, int *errorCode);
+    bool isKept() const { return m_kept; }
+    // Puts the kept content back at path, never seen half written; false
+    // with the system's words.
+    bool putBack(const std::string &path, std::string *reason);
 
 private:
+    bool m_kept = false;
     std::intptr_t m_handle = -1;
+    std::string m_backup;
 };
+
+// Removes the kept contents (".marovex-XXXXXXXX.bak") that runs killed
+// while replacing left in folder; called only while holding its lock, when
+// no other run can be using one. Nothing where the system keeps none.
+void removeAbandonedBackups(const std::string &folder);
 
 // Removes a file; false with the system's error code.
 bool removeFile(const std::string &path, int *errorCode);

@@ -1,5 +1,8 @@
 #include "OutputFiles.h"
 
+#include "FileSystem.h"
+#include "StagedFile.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -35,7 +38,7 @@ PreviousContent::~PreviousContent()
         ::close(int(m_handle));
 }
 
-bool PreviousContent::open(const std::string &path, int *errorCode)
+bool PreviousContent::keep(const std::string &path, int *errorCode)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -43,28 +46,42 @@ bool PreviousContent::open(const std::string &path, int *errorCode)
         return false;
     }
     m_handle = fd;
+    m_kept = true;
     return true;
 }
 
-bool PreviousContent::rewind(int *errorCode)
+// Copied into a staged file, which then replaces the new content.
+bool PreviousContent::putBack(const std::string &path, std::string *reason)
 {
-    if (::lseek(int(m_handle), 0, SEEK_SET) == 0)
+    constexpr size_t kChunk = size_t(1) << 20;
+    StagedFile back(path);
+    int errorCode = 0;
+    bool copied = back.open();
+    if (copied && ::lseek(int(m_handle), 0, SEEK_SET) != 0) {
+        errorCode = errno;
+        copied = false;
+    }
+    std::string chunk(kChunk, '\0');
+    while (copied) {
+        const ssize_t got = ::read(int(m_handle), &chunk[0], kChunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                errorCode = errno;
+            copied = got == 0;
+            break;
+        }
+        copied = back.write(chunk.data(), got);
+    }
+    if (copied && back.sync() && back.commit())
         return true;
-    *errorCode = errno;
+    *reason = errorCode != 0 ? systemReason(errorCode) : back.errorString();
     return false;
 }
 
-std::int64_t PreviousContent::read(char *buffer, std::int64_t capacity, int *errorCode)
+void removeAbandonedBackups(const std::string &)
 {
-    for (;;) {
-        const ssize_t got = ::read(int(m_handle), buffer, size_t(capacity));
-        if (got >= 0)
-            return got;
-        if (errno != EINTR) {
-            *errorCode = errno;
-            return -1;
-        }
-    }
 }
 
 bool removeFile(const std::string &path, int *errorCode)

@@ -1,8 +1,11 @@
 #include "OutputFiles.h"
 
+#include "FileSystem.h"
 #include "WindowsText.h"
 
 #include <windows.h>
+
+#include <cstdio>
 
 namespace marovex {
 
@@ -17,41 +20,54 @@ void startWriteBack(std::intptr_t, std::int64_t, std::int64_t)
 
 PreviousContent::~PreviousContent()
 {
-    if (m_handle != -1)
-        ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    if (!m_backup.empty())
+        ::DeleteFileW(nativePath(m_backup).c_str());
 }
 
-// Windows lets a file be replaced while it is open only when every handle
-// to it allows deleting.
-bool PreviousContent::open(const std::string &path, int *errorCode)
+bool PreviousContent::keep(const std::string &path, int *errorCode)
 {
-    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *errorCode = int(::GetLastError());
-        return false;
+    const std::string folder = absoluteFolder(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".marovex-%08x.bak", unsigned(::GetTickCount() * 2654435761u + attempt));
+        const std::string backup = joinPath(folder, name);
+        if (::CreateHardLinkW(nativePath(backup).c_str(), nativePath(path).c_str(), nullptr)
+            || ::CopyFileW(nativePath(path).c_str(), nativePath(backup).c_str(), TRUE)) {
+            m_backup = backup;
+            m_kept = true;
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            *errorCode = int(error);
+            return false;
+        }
     }
-    m_handle = reinterpret_cast<std::intptr_t>(file);
-    return true;
-}
-
-bool PreviousContent::rewind(int *errorCode)
-{
-    LARGE_INTEGER start = {};
-    if (::SetFilePointerEx(reinterpret_cast<HANDLE>(m_handle), start, nullptr, FILE_BEGIN))
-        return true;
-    *errorCode = int(::GetLastError());
+    *errorCode = ERROR_FILE_EXISTS;
     return false;
 }
 
-std::int64_t PreviousContent::read(char *buffer, std::int64_t capacity, int *errorCode)
+bool PreviousContent::putBack(const std::string &path, std::string *reason)
 {
-    DWORD got = 0;
-    if (::ReadFile(reinterpret_cast<HANDLE>(m_handle), buffer, DWORD(capacity), &got, nullptr))
-        return got;
-    *errorCode = int(::GetLastError());
-    return -1;
+    if (::MoveFileExW(nativePath(m_backup).c_str(), nativePath(path).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        m_backup.clear();
+        return true;
+    }
+    *reason = systemReason(int(::GetLastError()));
+    return false;
+}
+
+void removeAbandonedBackups(const std::string &folder)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW((nativePath(folder) + L"\\.marovex-????????.bak").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        ::DeleteFileW((nativePath(folder) + L"\\" + data.cFileName).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
 }
 
 bool removeFile(const std::string &path, int *errorCode)

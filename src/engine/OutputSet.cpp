@@ -15,7 +15,6 @@ namespace {
 // How much written data may be pending before its write-back to disk is
 // started (startWriteBack()).
 constexpr std::int64_t kWriteBackWindow = std::int64_t(16) << 20;
-constexpr std::int64_t kRestoreChunk = std::int64_t(1) << 20;
 
 Error outputError(Message message, std::string reason = {})
 {
@@ -32,7 +31,7 @@ struct OutputSet::File
     }
 
     StagedFile staged;
-    PreviousContent previous; // open while the replaced content may have to be put back
+    PreviousContent previous; // kept while the replaced content may have to be put back
     bool replaced = false;
     bool keepWhenIdentical = false;
     bool unchanged = false;
@@ -137,6 +136,8 @@ bool OutputSet::replaceAll()
         return fail(lock.error());
     }
 
+    // Only the holder of a folder's lock keeps contents there.
+    removeAbandonedBackups(folder);
     skipIdenticalFiles();
     std::vector<File *> pending;
     for (const auto &file : m_files) {
@@ -189,7 +190,7 @@ bool OutputSet::keepPrevious(File &file)
     if (!exists(target))
         return true;
     int errorCode = 0;
-    if (!file.previous.open(target, &errorCode)) {
+    if (!file.previous.keep(target, &errorCode)) {
         const std::string reason = systemReason(errorCode);
         return fail(outputError(EngineText::tr("Cannot keep the previous %1 while it is replaced: %2")
                                     .arg(quotedPath(target), reason),
@@ -198,29 +199,15 @@ bool OutputSet::keepPrevious(File &file)
     return true;
 }
 
-// Puts the previous content back the way any new content goes in, so the
-// file is never seen half restored.
 void OutputSet::restore(File &file)
 {
     std::string reason;
     int errorCode = 0;
-    if (!file.previous.isOpen()) {
+    if (!file.previous.isKept()) {
         if (!removeFile(file.staged.target(), &errorCode))
             reason = systemReason(errorCode);
     } else {
-        StagedFile back(file.staged.path());
-        bool copied = back.open() && file.previous.rewind(&errorCode);
-        std::string chunk(size_t(kRestoreChunk), '\0');
-        while (copied) {
-            const std::int64_t got = file.previous.read(&chunk[0], kRestoreChunk, &errorCode);
-            if (got <= 0) {
-                copied = got == 0;
-                break;
-            }
-            copied = back.write(chunk.data(), got);
-        }
-        if (!copied || !back.sync() || !back.commit())
-            reason = errorCode != 0 ? systemReason(errorCode) : back.errorString();
+        file.previous.putBack(file.staged.path(), &reason);
     }
     if (!reason.empty()) {
         m_error.message = EngineText::tr("%1; %2 could not be put back as it was: %3")

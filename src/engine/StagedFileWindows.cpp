@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 namespace marovex {
 
 // A live run's file is open without sharing deletion, so only files that
@@ -47,8 +50,10 @@ bool StagedFile::open()
     const std::string folder = absoluteFolder(m_target);
     for (int attempt = 0; d->file == INVALID_HANDLE_VALUE; ++attempt) {
         const std::string name = hiddenName(folder);
-        d->file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+        // Shared with nobody, so another run's cleanup cannot delete it; with
+        // DELETE, so commit() renames it through this handle.
+        d->file = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (d->file == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error != ERROR_FILE_EXISTS || attempt == 100)
@@ -78,16 +83,27 @@ bool StagedFile::sync()
     return flush() && (::FlushFileBuffers(d->file) || fail(int(::GetLastError())));
 }
 
+// Renamed through its own handle: closed first, the file could be taken
+// for a killed run's by another run cleaning up, before it is moved.
 bool StagedFile::commit()
 {
     if (!flush())
         return false;
-    ::CloseHandle(d->file);
-    d->file = INVALID_HANDLE_VALUE;
-    if (!::MoveFileExW(nativePath(d->name).c_str(), nativePath(m_target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // The NT form of the "\\?\" path, as the rename takes it.
+    std::wstring target = nativePath(m_target);
+    target.replace(0, 4, L"\\??\\");
+    const size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = DWORD(nameBytes);
+    std::memcpy(rename->FileName, target.c_str(), nameBytes);
+    if (!::SetFileInformationByHandle(d->file, FileRenameInfo, rename, DWORD(buffer.size())))
         return fail(int(::GetLastError()));
     d->name.clear();
+    ::CloseHandle(d->file);
+    d->file = INVALID_HANDLE_VALUE;
     return true;
 }
 
