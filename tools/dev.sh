@@ -49,7 +49,8 @@ packages=(
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose objects llvm-nm and llvm-readobj read and lld-link
 # links (also COFF objects for x86 and arm64), and for Windows with
-# MinGW-w64, whose 64-bit programs they run under Wine; aarch64 and i686
+# MinGW-w64, whose 64-bit programs they run under Wine (marovexc.exe
+# itself among them, built with MinGW's g++); aarch64 and i686
 # cross compilers, whose programs run under QEMU, check where arrays land on
 # other processors; man renders the manual pages. sccache checks that a
 # compiler cache never serves stale incbin objects, Emscripten that
@@ -57,7 +58,7 @@ packages=(
 # system without O_TMPFILE) that what a killed run leaves is cleaned up.
 # glibc's locale sources and translations let a test build a Chinese locale
 # and check that the system's reasons come in the caller's language.
-test_packages=(clang clang-tools llvm lld gcc-mingw-w64 wine wine64 man-db
+test_packages=(clang clang-tools llvm lld gcc-mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 man-db
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
                qemu-user-static sccache emscripten bindfs unicode-data bzip2 locales libc-l10n)
 
@@ -93,6 +94,11 @@ build() {
         local flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
         options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVEX_QT_MAJOR="$qt" -DMAROVEX_GUI="$gui_option"
                  "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags")
+    fi
+    # The Windows build and the cross-compiled consumers are checked once,
+    # in the default configuration; the others test what differs in them.
+    if [ "$qt" = 6 ] || [ "$sanitize" = 1 ] || [ "$gui" = 0 ]; then
+        options+=(-DMAROVEX_CROSS_TESTS=OFF)
     fi
     # Without the window, Qt is made unfindable even where it is installed:
     # nothing of the engine or marovexc may need it.

@@ -1,5 +1,5 @@
-# Installs Marovex into a fresh prefix, builds the consumer project against
-# it, changes one embedded file and checks that a rebuild picks it up.
+# Installs Marovex into a fresh prefix, moves it, builds the consumer project
+# against it, changes one embedded file and checks that a rebuild picks it up.
 #   cmake -DMAROVEX_BUILD_DIR=... -DMAROVEX_SOURCE_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... [-DCONFIG=...] -P run.cmake
 foreach(variable MAROVEX_BUILD_DIR MAROVEX_SOURCE_DIR WORK_DIR GENERATOR)
@@ -32,7 +32,10 @@ set(prefix "${WORK_DIR}/prefix")
 set(assets "${WORK_DIR}/assets")
 set(build "${WORK_DIR}/build")
 
-run(${CMAKE_COMMAND} --install "${MAROVEX_BUILD_DIR}" --prefix "${prefix}" --config ${CONFIG})
+# Installed in one place and moved to another, as a copied or vcpkg-style
+# installation is: the package finds marovexc relative to itself.
+run(${CMAKE_COMMAND} --install "${MAROVEX_BUILD_DIR}" --prefix "${WORK_DIR}/installed-elsewhere" --config ${CONFIG})
+file(RENAME "${WORK_DIR}/installed-elsewhere" "${prefix}")
 
 file(WRITE "${assets}/greeting.txt" "first greeting")
 file(COPY "${MAROVEX_SOURCE_DIR}/resources/icon/hicolor/16x16/apps/marovex.png" DESTINATION "${assets}")
