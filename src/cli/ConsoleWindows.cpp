@@ -1,24 +1,12 @@
 #include "Console.h"
 
+#include "WindowsText.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <io.h>
-
-namespace {
-
-std::wstring widened(const std::string &text)
-{
-    if (text.empty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], length);
-    return wide;
-}
-
-} // namespace
 
 // argv holds the arguments in the ANSI code page, which cannot spell every
 // file name; the wide command line can.
@@ -27,13 +15,8 @@ std::vector<std::string> programArguments(int, char *[])
     int count = 0;
     wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> arguments;
-    for (int i = 1; wide && i < count; ++i) {
-        const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(size_t(length > 0 ? length - 1 : 0), '\0');
-        if (length > 1)
-            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &argument[0], length, nullptr, nullptr);
-        arguments.push_back(std::move(argument));
-    }
+    for (int i = 1; wide && i < count; ++i)
+        arguments.push_back(marovex::narrowed(wide[i]));
     ::LocalFree(wide);
     return arguments;
 }
@@ -46,7 +29,7 @@ void writeText(std::FILE *stream, const std::string &text)
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
         std::fflush(stream);
-        const std::wstring wide = widened(text);
+        const std::wstring wide = marovex::widened(text);
         DWORD written = 0;
         ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;

@@ -40,6 +40,19 @@ std::wstring nativePath(const std::string &path)
     return L"\\\\?\\" + wide;
 }
 
+void deleteMatching(const std::string &folder, const wchar_t *pattern)
+{
+    const std::wstring native = nativePath(folder) + L"\\";
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW((native + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        ::DeleteFileW((native + data.cFileName).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+}
+
 namespace {
 
 // What the system gives back in the "\\?\" form, as the engine spells it.

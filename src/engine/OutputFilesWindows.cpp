@@ -60,14 +60,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
 
 void removeAbandonedBackups(const std::string &folder)
 {
-    WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW((nativePath(folder) + L"\\.marovex-????????.bak").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        ::DeleteFileW((nativePath(folder) + L"\\" + data.cFileName).c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    deleteMatching(folder, L".marovex-????????.bak");
 }
 
 bool removeFile(const std::string &path, int *errorCode)

@@ -14,14 +14,7 @@ namespace marovex {
 // killed runs left can be deleted.
 void StagedFile::removeAbandoned(const std::string &folder)
 {
-    WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW((nativePath(folder) + L"\\.marovex-????????.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        ::DeleteFileW((nativePath(folder) + L"\\" + data.cFileName).c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    deleteMatching(folder, L".marovex-????????.tmp");
 }
 
 struct StagedFile::Private

@@ -11,4 +11,8 @@ std::string narrowed(const std::wstring &text);
 // A path for the wide API: UTF-8 widened, "/" as "\".
 std::wstring nativePath(const std::string &path);
 
+// Deletes the files in folder whose names match pattern (with "?" and "*"),
+// except those that a live handle keeps from being deleted.
+void deleteMatching(const std::string &folder, const wchar_t *pattern);
+
 } // namespace marovex
