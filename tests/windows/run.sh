@@ -55,6 +55,9 @@ head -c 70000 /dev/urandom > in/logo.png
 printf 'hello' > "in/ä.bin"
 printf '中文' > "in/中文.png"
 printf 'notes\n' > "in/my notes.txt"
+# Beyond the Basic Multilingual Plane (a surrogate pair in UTF-16), and
+# punctuation that NTFS takes.
+printf 'smile' > "in/😀 (1) & #'.bin"
 : > in/empty.bin
 printf 'body{}' > in/www/css/site.css
 printf '<html>' > in/www/index.html
@@ -62,7 +65,8 @@ head -c 3000 /dev/urandom > "in/www/图片/猫.png"
 long=$(printf 'L%.0s' $(seq 100))
 mkdir -p "in/$long/$long"
 printf 'deep' > "in/$long/$long/$long.bin"
-files=("in/logo.png" "in/ä.bin" "in/中文.png" "in/my notes.txt" "in/empty.bin" "in/$long/$long/$long.bin")
+files=("in/logo.png" "in/ä.bin" "in/中文.png" "in/my notes.txt" "in/empty.bin" "in/$long/$long/$long.bin"
+       "in/😀 (1) & #'.bin")
 
 echo "=== every format as on Linux"
 mkdir -p linux windows
@@ -82,7 +86,7 @@ win --table web -o windows/web.c in/www || fail "marovexc.exe, --table"
 cmp linux/web.c windows/web.c || fail "--table: the source differs from Linux's"
 cmp linux/web.h windows/web.h || fail "--table: the header differs from Linux's"
 win --format incbin -o windows/inc.c "${files[@]}" || fail "marovexc.exe, incbin"
-[ "$(grep -c '\.incbin \\"Z:/' windows/inc.c)" = 5 ] || fail "incbin does not name every input by its full Windows path"
+[ "$(grep -c '\.incbin \\"Z:/' windows/inc.c)" = 6 ] || fail "incbin does not name every input by its full Windows path"
 
 echo "=== compiled with MinGW and run under Wine"
 # Prints each array as its length and a checksum of its bytes.
