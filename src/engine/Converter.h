@@ -114,9 +114,10 @@ struct Result
 // is left untouched, so what includes it is not rebuilt.
 //
 // Refused before anything is touched (Usage): a request that cannot be
-// carried out (no output, an output that would be its own header, an
-// alignment, section or table name that is not taken, a COFF object named
-// as a source or holding a table, a source named .obj). Refused as well:
+// carried out (no output, an output that would be its own header, an empty
+// input or dependency file name, an alignment, section or table name that
+// is not taken, a COFF object holding a table or placed in a Mach-O
+// section). Refused as well:
 // an output or header path that exists and is not a regular file, runs
 // that would overwrite their own inputs, names holding control characters,
 // a dependency file that is an input or an output, paths that Make and
