@@ -2,27 +2,27 @@
 
 namespace {
 
-const OptionSpec *findLong(const std::vector<OptionSpec> &specs, const std::string &name)
+const Option *findLong(const std::vector<Option> &options, const std::string &name)
 {
-    for (const OptionSpec &spec : specs) {
-        if (name == spec.longName)
-            return &spec;
+    for (const Option &option : options) {
+        if (name == option.longName)
+            return &option;
     }
     return nullptr;
 }
 
-const OptionSpec *findShort(const std::vector<OptionSpec> &specs, char name)
+const Option *findShort(const std::vector<Option> &options, char name)
 {
-    for (const OptionSpec &spec : specs) {
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+    for (const Option &option : options) {
+        if (option.shortName != 0 && option.shortName == name)
+            return &option;
     }
     return nullptr;
 }
 
 } // namespace
 
-bool parseCommandLine(const std::vector<std::string> &arguments, const std::vector<OptionSpec> &specs,
+bool parseCommandLine(const std::vector<std::string> &arguments, const std::vector<Option> &options,
                       ParsedCommandLine *parsed, std::string *error)
 {
     bool optionsEnded = false;
@@ -39,13 +39,13 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
         if (argument[1] == '-') {
             const size_t equals = argument.find('=');
             const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            const OptionSpec *spec = findLong(specs, name);
-            if (!spec) {
+            const Option *option = findLong(options, name);
+            if (!option) {
                 *error = "Unknown option '" + name + "'.";
                 return false;
             }
-            std::vector<std::string> &values = parsed->options[spec->longName];
-            if (!spec->takesValue) {
+            std::vector<std::string> &values = parsed->options[option->longName];
+            if (!option->takesValue) {
                 if (equals != std::string::npos) {
                     *error = "Unexpected value after '--" + name + "'.";
                     return false;
@@ -64,13 +64,13 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
         // Short options, which may come together ("-vh") and take a value
         // attached ("-oOUT") or as the next argument.
         for (size_t k = 1; k < argument.size(); ++k) {
-            const OptionSpec *spec = findShort(specs, argument[k]);
-            if (!spec) {
+            const Option *option = findShort(options, argument[k]);
+            if (!option) {
                 *error = std::string("Unknown option '") + argument[k] + "'.";
                 return false;
             }
-            std::vector<std::string> &values = parsed->options[spec->longName];
-            if (!spec->takesValue) {
+            std::vector<std::string> &values = parsed->options[option->longName];
+            if (!option->takesValue) {
                 values.emplace_back();
                 continue;
             }

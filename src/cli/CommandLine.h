@@ -7,7 +7,7 @@
 // marovexc's command line: GNU-style options ("-o OUT", "-oOUT", "--output
 // OUT", "--output=OUT"), "--" before inputs that start with "-", and the
 // arguments' bytes kept exactly as given.
-struct OptionSpec
+struct Option
 {
     char shortName;        // 0 for none
     const char *longName;
@@ -27,5 +27,5 @@ struct ParsedCommandLine
 
 // False with *error ("Unknown option 'x'.", "Missing value after '-o'.")
 // when the arguments do not fit the options.
-bool parseCommandLine(const std::vector<std::string> &arguments, const std::vector<OptionSpec> &specs,
+bool parseCommandLine(const std::vector<std::string> &arguments, const std::vector<Option> &options,
                       ParsedCommandLine *parsed, std::string *error);

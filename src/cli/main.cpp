@@ -95,7 +95,7 @@ Arguments:
                          files under it.
 )";
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<Option> kOptions = {
     {'h', "help", false},     {'?', "help", false},      {'v', "version", false}, {'o', "output", true},
     {0, "depfile", true},     {0, "format", true},       {0, "machine", true},    {0, "align", true},
     {0, "section", true},     {0, "table", true},        {0, "files-from", true},
