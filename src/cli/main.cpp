@@ -133,7 +133,7 @@ bool readFileList(const std::string &listPath, std::vector<std::string> *inputs,
     }
     if (!content.empty() && content.back() == '\n')
         content.pop_back();
-    if (content.empty() && errorCode == 0)
+    if (content.empty())
         return true;
     size_t start = 0;
     for (;;) {

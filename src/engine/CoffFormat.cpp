@@ -1,6 +1,7 @@
 #include "CoffFormat.h"
 
 #include "FilePaths.h"
+#include "FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,21 +134,23 @@ bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Message *refusal)
         m_sectionSymbolName = names.symbolName(m_section);
     }
     for (const PlannedArray &array : arrays) {
+        // The section is laid out before any byte is read.
+        const std::int64_t size = fileStatus(array.path).size;
         offset = (offset + std::uint64_t(m_alignment) - 1) / std::uint64_t(m_alignment) * std::uint64_t(m_alignment);
-        if (std::uint64_t(array.size) + 1 > limit) {
+        if (std::uint64_t(size) + 1 > limit) {
             *refusal = EngineText::tr("Cannot put %1 into a COFF object: it is 4 GiB or larger, and "
                                           "COFF sizes are 32-bit")
                                .arg(quotedPath(array.path));
             return false;
         }
-        if (offset + std::uint64_t(array.size) + 1 > limit) {
+        if (offset + std::uint64_t(size) + 1 > limit) {
             *refusal = EngineText::tr("Cannot put %1 into the COFF object: with the files before it, "
                                           "the object would reach 4 GiB, and COFF offsets are 32-bit")
                                .arg(quotedPath(array.path));
             return false;
         }
-        m_symbols.push_back({names.symbolName(prefix + array.identifier), std::uint32_t(offset), array.size});
-        offset += std::uint64_t(array.size) + 1;
+        m_symbols.push_back({names.symbolName(prefix + array.identifier), std::uint32_t(offset), size});
+        offset += std::uint64_t(size) + 1;
     }
     m_sectionSize = std::uint32_t(offset);
     m_strings = names.bytes();

@@ -36,7 +36,6 @@ struct Input
     std::string name;
     std::string identifier;
     std::string canonical; // links resolved; empty for a file that does not exist
-    std::int64_t size = 0; // as measured when planning
     int position = 0;      // in the list given
 };
 
@@ -87,7 +86,7 @@ public:
         std::vector<SourceFormat::PlannedArray> planned;
         planned.reserve(inputs.size());
         for (const Input &input : inputs)
-            planned.push_back({input.identifier, input.path, input.size});
+            planned.push_back({input.identifier, input.path});
         Message refusal;
         if (!m_format->plan(planned, &refusal))
             return fail(inputError(std::move(refusal)));
@@ -231,7 +230,7 @@ struct Plan
 {
     std::string header;
     std::vector<Input> inputs;
-    std::int64_t totalBytes = 0;
+    std::int64_t totalBytes = 0; // only worked out for a progress hook
     std::optional<std::string> depfileRule;
     std::optional<NameClash> clash;
 };
@@ -252,7 +251,7 @@ bool holdsControlCharacter(const std::string &name)
 // a dependency file that is an input or an output, and two files whose
 // names in the generated code would clash are refused.
 std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolder> &folders,
-                              const Request &request, Plan *plan)
+                              const Request &request, bool measure, Plan *plan)
 {
     const std::string &outputPath = request.output;
     plan->header = headerPath(outputPath);
@@ -323,7 +322,6 @@ std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::ve
                     file.inFolder && !request.table.empty() ? tableArrayIdentifier(request.table, identifier)
                                                             : identifier,
                     canonical,
-                    0,
                     int(position)};
         const auto clash = byIdentifier.find(input.identifier);
         if (clash != byIdentifier.end()) {
@@ -376,9 +374,11 @@ std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::ve
             return inputError(std::move(refusal));
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
-    for (Input &input : inputs) {
-        input.size = fileStatus(input.path).size;
-        plan->totalBytes += input.size;
+    // Measured only for a progress hook: the run reads each file's size when
+    // it opens it.
+    if (measure) {
+        for (const Input &input : inputs)
+            plan->totalBytes += fileStatus(input.path).size;
     }
     return std::nullopt;
 }
@@ -388,7 +388,7 @@ Result run(const std::vector<InputFile> &files, const std::vector<WalkedFolder> 
 {
     Result result;
     Plan plan;
-    result.error = makePlan(files, folders, request, &plan);
+    result.error = makePlan(files, folders, request, bool(control.progress), &plan);
     result.clash = plan.clash;
     if (result.error)
         return result;

@@ -135,9 +135,15 @@ bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, in
             continue;
         FolderEntry listed;
         listed.name = name;
-        // Relative to the open folder: no path grows beyond PATH_MAX.
+        // The entry's own type where the file system gives it; a link (or a
+        // file system that does not say) is looked at, relative to the open
+        // folder, so no path grows beyond PATH_MAX.
         struct stat info;
-        if (::fstatat(descriptor, name, &info, 0) == 0)
+        if (entry->d_type == DT_REG)
+            listed.type = FileType::File;
+        else if (entry->d_type == DT_DIR)
+            listed.type = FileType::Folder;
+        else if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && ::fstatat(descriptor, name, &info, 0) == 0)
             listed.type = typeOf(info.st_mode);
         entries->push_back(std::move(listed));
         errno = 0;

@@ -63,8 +63,9 @@ bool OutputSet::open()
         // which reads as if the output itself had to exist. The folder is
         // never created: a mistyped path must not leave folders behind.
         const std::string folder = folderPart(path);
-        if (status.type == FileType::Missing && status.error == 0 && fileStatus(folder).type == FileType::Missing
-            && fileStatus(folder).error == 0) {
+        const FileStatus folderStatus = fileStatus(folder);
+        if (status.type == FileType::Missing && status.error == 0 && folderStatus.type == FileType::Missing
+            && folderStatus.error == 0) {
             return fail(outputError(EngineText::tr("Cannot write %1: the folder %2 does not exist")
                                         .arg(quotedPath(path), quotedPath(folder))));
         }

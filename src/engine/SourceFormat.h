@@ -83,7 +83,6 @@ public:
     {
         std::string identifier;
         std::string path;
-        std::int64_t size = 0;
     };
     virtual bool plan(const std::vector<PlannedArray> &arrays, Message *refusal);
 
