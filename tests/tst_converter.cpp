@@ -650,21 +650,39 @@ void TestConverter::tableText()
     QVERIFY2(convertPaths({dir.filePath(QStringLiteral("www"))}, output, options, &error), qPrintable(error));
 
     const QByteArray header = readFile(headerPath(output));
-    QVERIFY(header.startsWith("#include <stddef.h>\n\n" + headerOpening));
-    QVERIFY(header.endsWith(
+    const QByteArray cpp17 =
+        "#if defined(__cplusplus) && (__cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))\n";
+    QVERIFY(header.startsWith("#include <stddef.h>\n" + cpp17 + "#include <string_view>\n"));
+    QVERIFY(header.contains("#endif\n\n" + headerOpening));
+    // The C struct, and C++ functions that leave its layout as it is.
+    QVERIFY(header.contains(
         "#define assets__b_c_txt_length 1\n\n"
-        "struct assets_file { const char *name; const unsigned char *data; size_t size; };\n"
+        "struct assets_file {\n"
+        "\tconst char *name;          /* as the table sorts and finds it */\n"
+        "\tconst unsigned char *data; /* the bytes as stored, then a zero byte */\n"
+        "\tsize_t size;               /* how many bytes are stored */\n"
+        "\tsize_t original_size;      /* the file's own size */\n"
+        "\tconst char *encoding;      /* \"gzip\" when stored compressed, else NULL */\n"
+        "\tconst char *mime_type;     /* the media type to send it as */\n"
+        "\tconst char *etag;          /* a strong HTTP ETag of the file's own bytes, quoted */\n"
+        + cpp17));
+    QVERIFY(header.contains(
+        "#endif\n"
+        "};\n"
         "extern const struct assets_file assets[]; /* sorted by name, byte-wise (strcmp) */\n"
         "#define assets_count 2\n"
         "const struct assets_file *assets_find(const char *name); /* NULL when there is none */\n\n"
-        + headerClosing));
+        + headerClosing + "\n" + cpp17 + "inline assets_file::range assets_file::all() noexcept\n"));
+    QVERIFY(header.endsWith("\treturn nullptr;\n}\n#endif\n"));
     const QByteArray source = readFile(output);
     // Arrays of a folder's files are named after the table too, so that
     // another table holding the same names links beside this one.
     QVERIFY(source.startsWith("const unsigned char assets__a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
     QVERIFY(source.contains("const struct assets_file assets[] = {\n"
-                            "\t{\"a\\\"\\?.txt\", assets__a___txt, 2},\n"
-                            "\t{\"b/c.txt\", assets__b_c_txt, 1},\n"
+                            "\t{\"a\\\"\\?.txt\", assets__a___txt, 2, 2, NULL, \"text/plain; charset=utf-8\", "
+                            "\"\\\"d1606128e31d6b24\\\"\"},\n"
+                            "\t{\"b/c.txt\", assets__b_c_txt, 1, 1, NULL, \"text/plain; charset=utf-8\", "
+                            "\"\\\"13fc4b62f74907d4\\\"\"},\n"
                             "};\n"));
     QVERIFY(!source.contains("string.h"));
     QVERIFY(source.contains("size_t assets_high = 2;"));

@@ -1,5 +1,6 @@
 #include "EngineCalls.h"
 #include "InputFiles.h"
+#include "MediaType.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ private slots:
     void walk_data();
     void walk();
     void unreadableFolderFails();
+    void globs_data();
+    void globs();
+    void mediaTypes_data();
+    void mediaTypes();
 
 private:
     QTemporaryDir m_dir;
@@ -61,6 +66,8 @@ void TestInputFiles::walk_data()
     // "path = name" for each file found, in order
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("folders");
+    // "+glob" to include, "-glob" to exclude, "hidden"
+    QTest::addColumn<QStringList>("choice");
 
 #ifdef Q_OS_UNIX
     // "again" reaches css first, in byte-wise order, so css is not walked
@@ -75,21 +82,36 @@ void TestInputFiles::walk_data()
                                          "www/link.txt = link.txt",
                                          "www/shared/font.ttf = shared/font.ttf"}
                           << QStringList{"www", "www/a", "www/again", "www/empty", "www/js", "www/loop",
-                                         "www/shared"};
+                                         "www/shared"} << QStringList();
+    // "again" is left out unlisted, so css is walked under its own name.
+    QTest::newRow("include and exclude")
+        << QStringList{"www"} << QStringList{"www/css/site.css = css/site.css", "www/js/site.css = js/site.css"}
+        << QStringList{"www", "www/a", "www/css", "www/empty", "www/js", "www/loop", "www/shared"}
+        << QStringList{"+*.css", "+*.ttf", "-again/**", "-shared/*"};
+    QTest::newRow("a glob with a folder is matched from the top")
+        << QStringList{"www"} << QStringList{"www/a/b.txt = a/b.txt"}
+        << QStringList{"www", "www/a", "www/css", "www/empty", "www/js", "www/shared"}
+        << QStringList{"+a/*.txt", "-again/**", "-loop/**"};
 #endif
+    QTest::newRow("hidden on request") << QStringList{"www/js"}
+                                       << QStringList{"www/js/.cache/x = .cache/x", "www/js/site.css = site.css"}
+                                       << QStringList{"www/js", "www/js/.cache"} << QStringList{"hidden"};
+    QTest::newRow("files named directly are always taken")
+        << QStringList{".dotfile", "www/css"} << QStringList{".dotfile = .dotfile"} << QStringList{"www/css"}
+        << QStringList{"+*.png", "-.dotfile"};
     QTest::newRow("subfolder, trailing slash") << QStringList{"www/css/"}
                                                << QStringList{"www/css/site.css = site.css"}
-                                               << QStringList{"www/css"};
-    QTest::newRow("empty folder") << QStringList{"www/empty"} << QStringList() << QStringList{"www/empty"};
+                                               << QStringList{"www/css"} << QStringList();
+    QTest::newRow("empty folder") << QStringList{"www/empty"} << QStringList() << QStringList{"www/empty"} << QStringList();
     QTest::newRow("files named directly keep their names, dots too")
         << QStringList{".dotfile", "www/.hidden", "www/css/site.css", "missing.bin"}
         << QStringList{".dotfile = .dotfile", "www/.hidden = .hidden", "www/css/site.css = site.css",
                        "missing.bin = missing.bin"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("a folder named directly is walked, dot or not")
         << QStringList{"www/.git", "www/js", "shared"}
         << QStringList{"www/.git/config = config", "www/js/site.css = site.css", "shared/font.ttf = font.ttf"}
-        << QStringList{"www/.git", "www/js", "shared"};
+        << QStringList{"www/.git", "www/js", "shared"} << QStringList();
 }
 
 void TestInputFiles::walk()
@@ -97,7 +119,15 @@ void TestInputFiles::walk()
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, folders);
+    QFETCH(QStringList, choice);
 
+    FileChoice chosen;
+    for (const QString &item : choice) {
+        if (item == QLatin1String("hidden"))
+            chosen.hidden = true;
+        else
+            (item.startsWith(QLatin1Char('+')) ? chosen.include : chosen.exclude).push_back(item.mid(1).toStdString());
+    }
     const QString root = m_dir.path() + QLatin1Char('/');
     QStringList absolute;
     for (const QString &input : inputs)
@@ -108,7 +138,7 @@ void TestInputFiles::walk()
     std::vector<InputFile> files;
     std::vector<WalkedFolder> folderTimes;
     Error error;
-    QVERIFY2(findInputFiles(given, &files, &folderTimes, &error), error.text().c_str());
+    QVERIFY2(findInputFiles(given, &files, &folderTimes, &error, chosen), error.text().c_str());
 
     QStringList found;
     for (const InputFile &file : files)
@@ -142,6 +172,69 @@ void TestInputFiles::unreadableFolderFails()
 #else
     QSKIP("POSIX permissions");
 #endif
+}
+
+void TestInputFiles::globs_data()
+{
+    QTest::addColumn<QString>("glob");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("* in the name") << "*.css" << "site.css" << true;
+    QTest::newRow("no / matches at any depth") << "*.css" << "a/b/site.css" << true;
+    QTest::newRow("* is not ** ") << "a/*.css" << "a/b/site.css" << false;
+    QTest::newRow("/ anchors at the top") << "b/*.css" << "a/b/site.css" << false;
+    QTest::newRow("* stops at the end") << "*.css" << "site.css.map" << false;
+    QTest::newRow("? one character") << "?.js" << "a.js" << true;
+    QTest::newRow("? not two") << "?.js" << "ab.js" << false;
+    QTest::newRow("? not /") << "a?b" << "a/b" << false;
+    QTest::newRow("**/ no folder") << "**/x.txt" << "x.txt" << true;
+    QTest::newRow("**/ many folders") << "**/x.txt" << "a/b/c/x.txt" << true;
+    QTest::newRow("dir/**") << "img/**" << "img/a/b.png" << true;
+    QTest::newRow("dir/** not its namesake") << "img/**" << "imgs/b.png" << false;
+    QTest::newRow("** inside a name") << "a**z" << "ab/cz" << true;
+    QTest::newRow("middle **/") << "a/**/z" << "a/z" << true;
+    QTest::newRow("brackets are plain") << "[ab].txt" << "[ab].txt" << true;
+    QTest::newRow("case counts") << "*.PNG" << "a.png" << false;
+    QTest::newRow("? is one byte") << "?.txt" << QString::fromUtf8("\xC3\xA9.txt") << false;
+    QTest::newRow("UTF-8 names") << QString::fromUtf8("\xE5\x9B\xBE/*") << QString::fromUtf8("\xE5\x9B\xBE/a.png") << true;
+}
+
+void TestInputFiles::globs()
+{
+    QFETCH(QString, glob);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(globMatches(glob.toStdString(), name.toStdString()), matches);
+}
+
+void TestInputFiles::mediaTypes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("compressed");
+
+    QTest::newRow("html") << "index.html" << "text/html; charset=utf-8" << false;
+    QTest::newRow("upper case, in a folder") << "css/SITE.CSS" << "text/css; charset=utf-8" << false;
+    QTest::newRow("module") << "app.mjs" << "text/javascript; charset=utf-8" << false;
+    QTest::newRow("svg") << "logo.svg" << "image/svg+xml" << false;
+    QTest::newRow("png") << "logo.png" << "image/png" << true;
+    QTest::newRow("woff2") << "f.woff2" << "font/woff2" << true;
+    QTest::newRow("wasm") << "a.wasm" << "application/wasm" << false;
+    QTest::newRow("gz") << "data.json.gz" << "application/gzip" << true;
+    QTest::newRow("unknown") << "data.bin" << "application/octet-stream" << false;
+    QTest::newRow("no extension") << "LICENSE" << "application/octet-stream" << false;
+    QTest::newRow("a dot in the folder only") << "v1.2/README" << "application/octet-stream" << false;
+    QTest::newRow("a dot file") << ".htaccess" << "application/octet-stream" << false;
+}
+
+void TestInputFiles::mediaTypes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(bool, compressed);
+    QCOMPARE(QString::fromStdString(mediaType(name.toStdString())), type);
+    QCOMPARE(compressedAlready(name.toStdString()), compressed);
 }
 
 QTEST_GUILESS_MAIN(TestInputFiles)

@@ -42,6 +42,7 @@ build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
+    zlib1g-dev                          # --compress gzip
     "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic (not for MAROVEX_GUI=0)
     "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
                                         # lrelease for the program's translations, a CJK font
@@ -58,7 +59,10 @@ packages=(
 # system without O_TMPFILE) that what a killed run leaves is cleaned up.
 # glibc's locale sources and translations let a test build a Chinese locale
 # and check that the system's reasons come in the caller's language.
+# zlib for MinGW compresses in marovexc.exe; libmicrohttpd and curl build
+# and query the example web server.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 man-db
+               libz-mingw-w64-dev libmicrohttpd-dev curl
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
                qemu-user-static sccache emscripten bindfs unicode-data bzip2 locales libc-l10n)
 

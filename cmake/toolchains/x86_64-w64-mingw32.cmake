@@ -19,3 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# libz.a rather than the import library of zlib1.dll (Debian:
+# libz-mingw-w64-dev).
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -1,10 +1,13 @@
 #include "Converter.h"
 
+#include "ContentDigest.h"
 #include "Depfile.h"
 #include "FilePaths.h"
 #include "FileSystem.h"
 #include "FileTable.h"
+#include "GzipMember.h"
 #include "InputReader.h"
+#include "MediaType.h"
 #include "Naming.h"
 #include "OutputSet.h"
 #include "Utf8.h"
@@ -28,7 +31,16 @@ constexpr std::int64_t kChunkSize = std::int64_t(20) * 1638;
 // links with a C output, and the names match on ABIs that mangle variables.
 const char kHeaderOpening[] = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
 const char kHeaderClosing[] = "#ifdef __cplusplus\n}\n#endif\n";
-const char kTableHeaderIncludes[] = "#include <stddef.h>\n\n";
+
+// Below this a saving is not worth the inflating: a tenth of the file, and
+// 256 bytes, about what one HTTP header line costs.
+std::int64_t compressedLimit(std::int64_t size)
+{
+    return size - std::max<std::int64_t>(256, (size + 9) / 10);
+}
+
+// The smallest gzip member is 20 bytes long.
+constexpr std::int64_t kSmallestMember = 20;
 
 struct Input
 {
@@ -93,7 +105,7 @@ public:
 
         const bool table = !m_request.table.empty();
         const bool hasArrays = !inputs.empty();
-        if (!m_files.open() || (table && !m_files.write(Header, kTableHeaderIncludes))
+        if (!m_files.open() || (table && !m_files.write(Header, tableIncludes()))
             || !m_files.write(Header, kHeaderOpening) || !m_files.write(Source, m_format->prologue(hasArrays)))
             return false;
 
@@ -114,7 +126,9 @@ public:
             && (!m_files.write(Header, tableDeclarations(m_request.table, m_entries.size()))
                 || !m_files.write(Source, m_format->tableSource(m_request.table, m_entries))))
             return false;
-        return m_files.write(Header, kHeaderClosing) && (!depfileRule || m_files.write(Depfile, *depfileRule))
+        return m_files.write(Header, kHeaderClosing)
+            && (!table || m_files.write(Header, tableAccessors(m_request.table, m_entries.size())))
+            && (!depfileRule || m_files.write(Depfile, *depfileRule))
             && foldersUnchanged(folders) && m_files.commit();
     }
 
@@ -122,6 +136,15 @@ public:
     std::int64_t bytesConverted() const { return m_bytesDone; }
 
 private:
+    // What the table says of a file besides its name.
+    struct Stored
+    {
+        std::int64_t size = 0;
+        std::int64_t originalSize = 0;
+        bool gzip = false;
+        std::uint64_t digest = 0;
+    };
+
     bool convert(const Input &input)
     {
         if (cancelled())
@@ -130,7 +153,28 @@ private:
         Error error;
         if (!file.open(input.path, &error))
             return fail(std::move(error));
+        std::int64_t counted = 0;
+        if (m_request.compression == Compression::Gzip && !compressedAlready(input.name)
+            && compressedLimit(file.size()) >= kSmallestMember) {
+            bool kept = false;
+            if (!compress(input, file, &counted, &kept))
+                return false;
+            if (kept)
+                return true;
+            // Not worth it: read again, as it is. The second reading counts
+            // for the digest, in case the file changed in between.
+            InputReader again;
+            if (!again.open(input.path, &error))
+                return fail(std::move(error));
+            return copy(input, again, counted);
+        }
+        return copy(input, file, counted);
+    }
 
+    // The file as it is. counted: how many of its bytes the progress has
+    // already been told of.
+    bool copy(const Input &input, InputReader &file, std::int64_t counted)
+    {
         std::string text;
         if (!m_format->open(input.identifier, input.canonical.empty() ? input.path : input.canonical, file.size(),
                             &text))
@@ -138,7 +182,10 @@ private:
         if (!m_files.write(Source, text))
             return false;
 
+        const bool table = !m_request.table.empty();
+        ContentDigest digest;
         std::int64_t length = 0;
+        Error error;
         for (;;) {
             const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
             if (got < 0)
@@ -146,18 +193,79 @@ private:
             if (got == 0)
                 break;
             length += got;
-            const char *end = m_format->format(m_input.get(), got, m_formatted.get());
-            if (!end)
-                return changedWhileRunning(input);
-            if (!m_files.write(Source, m_formatted.get(), end - m_formatted.get()))
+            if (table)
+                digest.add(m_input.get(), got);
+            if (!writeBytes(input, m_input.get(), got))
                 return false;
+            if (length > counted)
+                reportProgress(std::min(got, length - counted));
+            if (cancelled())
+                return false;
+        }
+        return closeArray(input, {length, length, false, digest.value()});
+    }
+
+    // The file as a gzip member, when that comes out short enough (*kept).
+    bool compress(const Input &input, InputReader &file, std::int64_t *counted, bool *kept)
+    {
+        GzipMember member(compressedLimit(file.size()));
+        ContentDigest digest;
+        Error error;
+        bool fits = true;
+        while (fits) {
+            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
+            if (got < 0)
+                return fail(std::move(error));
+            if (got == 0)
+                break;
+            *counted += got;
+            digest.add(m_input.get(), got);
+            fits = member.add(m_input.get(), got);
             reportProgress(got);
             if (cancelled())
                 return false;
         }
-        if (!m_format->close(length, &text))
+        *kept = fits && member.finish();
+        if (!*kept)
+            return true;
+
+        const std::string &bytes = member.bytes();
+        const auto *stored = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto size = std::int64_t(bytes.size());
+        std::string text;
+        if (!m_format->open(input.identifier, input.path, size, &text))
             return changedWhileRunning(input);
-        return m_files.write(Source, text) && declare(input, length);
+        if (!m_files.write(Source, text))
+            return false;
+        for (std::int64_t at = 0; at < size; at += kChunkSize) {
+            if (!writeBytes(input, stored + at, std::min(kChunkSize, size - at)))
+                return false;
+        }
+        return closeArray(input, {size, *counted, true, digest.value()});
+    }
+
+    bool writeBytes(const Input &input, const unsigned char *bytes, std::int64_t count)
+    {
+        const char *end = m_format->format(bytes, count, m_formatted.get());
+        if (!end)
+            return changedWhileRunning(input);
+        return m_files.write(Source, m_formatted.get(), end - m_formatted.get());
+    }
+
+    // The array's end, its declaration in the header, and its entry in the
+    // table.
+    bool closeArray(const Input &input, const Stored &stored)
+    {
+        std::string text;
+        if (!m_format->close(stored.size, &text))
+            return changedWhileRunning(input);
+        if (!m_files.write(Source, text))
+            return false;
+        if (!m_request.table.empty()) {
+            m_entries.push_back({input.name, input.identifier, stored.size, stored.originalSize,
+                                 stored.gzip ? "gzip" : "", mediaType(input.name), entityTag(stored.digest)});
+        }
+        return m_files.write(Header, headerBlock(input, stored.size));
     }
 
     // A file added to a walked folder after it was listed is missing from
@@ -180,14 +288,6 @@ private:
     {
         return fail(inputError(EngineText::tr("Cannot read %1: its size changed while it was being converted")
                                    .arg(quotedPath(input.path))));
-    }
-
-    // The array's declaration in the header, and its entry in the table.
-    bool declare(const Input &input, std::int64_t length)
-    {
-        if (!m_request.table.empty())
-            m_entries.push_back({input.name, input.identifier, length});
-        return m_files.write(Header, headerBlock(input, length));
     }
 
     void reportProgress(std::int64_t bytes)
@@ -436,6 +536,23 @@ std::optional<Error> requestError(const Request &request)
                                          "for Mach-O)")
                               .arg(quotedPath(request.section)));
     }
+    if (request.compression != Compression::None) {
+        if (request.table.empty()) {
+            return usageError(EngineText::tr("compressed files need a table, which says how each one is "
+                                             "stored: give --table with --compress"));
+        }
+        if (request.format == OutputFormat::Incbin) {
+            return usageError(EngineText::tr("incbin includes the files as they are on disk; choose array or "
+                                             "string for --compress"));
+        }
+        if (!gzipAvailable())
+            return usageError(EngineText::tr("this build cannot compress: it was built without zlib"));
+    }
+    const auto emptyGlob = [](const std::vector<std::string> &globs) {
+        return std::any_of(globs.begin(), globs.end(), [](const std::string &glob) { return glob.empty(); });
+    };
+    if (emptyGlob(request.choice.include) || emptyGlob(request.choice.exclude))
+        return usageError(EngineText::tr("an --include or --exclude pattern is empty"));
     if (request.format == OutputFormat::Coff && isMachOSectionName(request.section)) {
         return usageError(EngineText::tr("the section name %1 is a Mach-O segment,section name, which a "
                                          "COFF object cannot take")
@@ -455,7 +572,7 @@ Result convert(const Request &request, const Control &control)
     std::vector<InputFile> files;
     std::vector<WalkedFolder> folders;
     Error error;
-    if (!findInputFiles(request.inputs, &files, &folders, &error)) {
+    if (!findInputFiles(request.inputs, &files, &folders, &error, request.choice)) {
         result.error = error;
         return result;
     }

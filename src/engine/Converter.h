@@ -13,12 +13,23 @@
 
 namespace marovex {
 
+// How the files of a table are stored.
+enum class Compression {
+    None,
+    // As a gzip member (GzipMember) when that saves at least a tenth of the
+    // file and 256 bytes, else as it is; files that are compressed already
+    // (compressedAlready()) are stored as they are.
+    Gzip,
+};
+
 // What to convert and how. Paths are the system's own (FileSystem.h).
 struct Request
 {
     // The files and folders to embed, in order, as the user gave them; a
-    // folder stands for the files under it (findInputFiles()).
+    // folder stands for the files under it (findInputFiles()), as far as
+    // choice takes them.
     std::vector<std::string> inputs;
+    FileChoice choice;
     // The C or C++ source to write (with OutputFormat::Coff, the object
     // file); the header goes beside it (headerPath()).
     std::string output;
@@ -40,9 +51,14 @@ struct Request
 
     // When set, the name of a lookup table (validTableName()) that the
     // header declares and the source defines: one entry per file with its
-    // name, array and size, sorted by name, "<table>_count" and
-    // "<table>_find()". Without it the output holds no table.
+    // name, array and size, original size, encoding, media type
+    // (mediaType()) and ETag (entityTag() of its ContentDigest), sorted by
+    // name, "<table>_count" and "<table>_find()". Without it the output
+    // holds no table.
     std::string table;
+    // Only with a table, in an array or string source: the arrays then hold
+    // the files as stored, and the table says how.
+    Compression compression = Compression::None;
 };
 
 // How the caller follows and steers a run. Every hook is called on the
@@ -117,7 +133,8 @@ struct Result
 // carried out (no output, an output that would be its own header, an empty
 // input or dependency file name, an alignment, section or table name that
 // is not taken, a COFF object holding a table or placed in a Mach-O
-// section). Refused as well:
+// section, compression without a table, in incbin, or in a build without
+// zlib, an empty glob). Refused as well:
 // an output or header path that exists and is not a regular file, runs
 // that would overwrite their own inputs, names holding control characters,
 // a dependency file that is an input or an output, paths that Make and
@@ -130,7 +147,8 @@ struct Result
 // of output links from C and from C++ on every ABI.
 //
 // Inputs are streamed in bounded chunks, so memory use does not grow with
-// their size.
+// their size; a file being compressed holds its compressed bytes, at most
+// nine tenths of its size, until it is known whether they are kept.
 Result convert(const Request &request, const Control &control = {});
 
 // The same for files already found, each with its name (a front end that

@@ -37,9 +37,43 @@ const char *const kBuiltinNames[] = {
 #include "BuiltinNames.inc"
 };
 
-std::string structLine(const std::string &table)
+const char kCpp17[] = "#if defined(__cplusplus) && (__cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))\n";
+const char kCpp20[] = "#if __cplusplus >= 202002L || (defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)\n";
+
+// The same text in the header and in the source, so that C++ sees one
+// definition. The members for C++ only add functions: C and C++ agree on
+// the layout.
+std::string structDefinition(const std::string &table)
 {
-    return "struct " + table + "_file { const char *name; const unsigned char *data; size_t size; };\n";
+    std::string text = std::string(
+        "struct @T@_file {\n"
+        "\tconst char *name;          /* as the table sorts and finds it */\n"
+        "\tconst unsigned char *data; /* the bytes as stored, then a zero byte */\n"
+        "\tsize_t size;               /* how many bytes are stored */\n"
+        "\tsize_t original_size;      /* the file's own size */\n"
+        "\tconst char *encoding;      /* \"gzip\" when stored compressed, else NULL */\n"
+        "\tconst char *mime_type;     /* the media type to send it as */\n"
+        "\tconst char *etag;          /* a strong HTTP ETag of the file's own bytes, quoted */\n")
+        + kCpp17
+        + "\t/* The bytes as stored. */\n"
+          "\tstd::string_view bytes() const noexcept { return std::string_view(reinterpret_cast<const char *>(data), size); }\n"
+          "#ifdef __cpp_lib_span\n"
+          "\tstd::span<const unsigned char> span() const noexcept { return std::span<const unsigned char>(data, size); }\n"
+          "#endif\n"
+          "\t/* Every file, in the table's order: for (const @T@_file &file : @T@_file::all()) */\n"
+          "\tstruct range {\n"
+          "\t\tconst @T@_file *first;\n"
+          "\t\tconst @T@_file *last;\n"
+          "\t\tconst @T@_file *begin() const noexcept { return first; }\n"
+          "\t\tconst @T@_file *end() const noexcept { return last; }\n"
+          "\t\tsize_t size() const noexcept { return size_t(last - first); }\n"
+          "\t\tbool empty() const noexcept { return first == last; }\n"
+          "\t};\n"
+          "\tstatic inline range all() noexcept;\n"
+          "#endif\n"
+          "};\n";
+    replaceAll(text, "@T@", table);
+    return text;
 }
 
 } // namespace
@@ -74,13 +108,61 @@ std::vector<std::string> tableIdentifiers(const std::string &table)
     return {table, table + "_file", table + "_count", table + "_find"};
 }
 
+std::string entityTag(std::uint64_t digest)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string tag(18, '"');
+    for (int i = 0; i < 16; ++i)
+        tag[size_t(16 - i)] = kHex[(digest >> (4 * i)) & 0xF];
+    return tag;
+}
+
+std::string tableIncludes()
+{
+    return std::string("#include <stddef.h>\n") + kCpp17 + "#include <string_view>\n" + kCpp20
+        + "#if defined(__has_include)\n#if __has_include(<span>)\n#include <span>\n#endif\n#endif\n#endif\n#endif\n\n";
+}
+
 std::string tableDeclarations(const std::string &table, size_t count)
 {
     const std::string &name = table;
-    return structLine(name) + "extern const struct " + name + "_file " + name
+    return structDefinition(name) + "extern const struct " + name + "_file " + name
         + "[]; /* sorted by name, byte-wise (strcmp) */\n#define " + name + "_count "
         + std::to_string(count) + "\nconst struct " + name + "_file *" + name
         + "_find(const char *name); /* NULL when there is none */\n\n";
+}
+
+// Names compare as strcmp compares them: std::char_traits<char> compares
+// bytes as unsigned char.
+std::string tableAccessors(const std::string &table, size_t count)
+{
+    std::string text = std::string("\n") + kCpp17
+        + "inline @T@_file::range @T@_file::all() noexcept\n"
+          "{\n"
+          "\treturn range{@T@, @T@ + @COUNT@};\n"
+          "}\n"
+          "\n"
+          "/* The file of this name; nullptr when there is none. */\n"
+          "inline const @T@_file *@T@_find(std::string_view name) noexcept\n"
+          "{\n"
+          "\tconst @T@_file *low = @T@;\n"
+          "\tconst @T@_file *high = @T@ + @COUNT@;\n"
+          "\twhile (low < high) {\n"
+          "\t\tconst @T@_file *middle = low + (high - low) / 2;\n"
+          "\t\tconst int order = std::string_view(middle->name).compare(name);\n"
+          "\t\tif (order == 0)\n"
+          "\t\t\treturn middle;\n"
+          "\t\tif (order < 0)\n"
+          "\t\t\tlow = middle + 1;\n"
+          "\t\telse\n"
+          "\t\t\thigh = middle;\n"
+          "\t}\n"
+          "\treturn nullptr;\n"
+          "}\n"
+          "#endif\n";
+    replaceAll(text, "@T@", table);
+    replaceAll(text, "@COUNT@", std::to_string(count));
+    return text;
 }
 
 // The function's own names all start with the table's name ("@T@"), so
@@ -103,17 +185,17 @@ std::string tableDefinition(const std::string &table, const std::vector<TableEnt
         const std::string &identifier = file.identifier;
         if (declareArrays)
             arrays += "extern const unsigned char " + identifier + "[];\n";
-        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + std::to_string(file.size)
-            + "},\n";
+        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + std::to_string(file.size) + ", "
+            + std::to_string(file.originalSize) + ", "
+            + (file.encoding.empty() ? std::string("NULL") : '"' + cStringContent(file.encoding) + '"') + ", \""
+            + cStringContent(file.mediaType) + "\", \"" + cStringContent(file.etag) + "\"},\n";
     }
     // C has no empty arrays: an empty table holds one entry, which the count
     // leaves out.
     if (entries.empty())
-        rows = "\t{NULL, NULL, 0},\n";
+        rows = "\t{NULL, NULL, 0, 0, NULL, NULL, NULL},\n";
 
-    std::string text = std::string(
-        "#include <stddef.h>\n"
-        "\n"
+    std::string text = tableIncludes() + std::string(
         "#ifdef __cplusplus\n"
         "extern \"C\" {\n"
         "#endif\n"
@@ -156,7 +238,7 @@ std::string tableDefinition(const std::string &table, const std::vector<TableEnt
         "#ifdef __cplusplus\n"
         "}\n"
         "#endif\n");
-    replaceAll(text, "@STRUCT@", structLine(table));
+    replaceAll(text, "@STRUCT@", structDefinition(table));
     replaceAll(text, "@T@", table);
     replaceAll(text, "@COUNT@", std::to_string(entries.size()));
     // Last: the names and identifiers are the users', and may hold anything.

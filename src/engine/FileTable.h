@@ -8,7 +8,9 @@ namespace marovex {
 
 // The optional lookup table: one entry per embedded file, sorted by name,
 // and a function that finds a file by its name, as constant data and plain
-// C that needs nothing but <stddef.h>.
+// C that needs nothing but <stddef.h>. From C++17 on, the header adds
+// accessors: a file's bytes as std::string_view (std::span from C++20),
+// "<table>_file::all()" for range-for, and "<table>_find(std::string_view)".
 
 // Whether name can name a table: a C identifier (ASCII letters, digits and
 // "_", not starting with a digit) that is no keyword of C or C++, none of
@@ -32,11 +34,26 @@ struct TableEntry
 {
     std::string name;       // the file's name as the header's comment gives it
     std::string identifier; // its array
-    std::int64_t size = 0;    // its length macro's value
+    std::int64_t size = 0;  // its length macro's value: the bytes as stored
+    std::int64_t originalSize = 0;
+    std::string encoding;   // "gzip", or empty when stored as it is
+    std::string mediaType;  // mediaType()
+    std::string etag;       // with its quotes: "\"0123456789abcdef\""
 };
+
+// A strong HTTP entity tag for a file of this digest (ContentDigest), with
+// its double quotes.
+std::string entityTag(std::uint64_t digest);
+
+// What the header starts with: <stddef.h>, and for C++17 on what the
+// accessors use.
+std::string tableIncludes();
 
 // What the header declares, inside its extern "C" block after the arrays.
 std::string tableDeclarations(const std::string &table, size_t count);
+
+// The C++ accessors, after the header's extern "C" block.
+std::string tableAccessors(const std::string &table, size_t count);
 
 // The table and its lookup function, at the end of the source. The entries
 // may come in any order. declareArrays: the arrays are not defined in C

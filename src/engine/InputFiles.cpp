@@ -26,11 +26,23 @@ bool isHidden(const std::string &name)
     return !name.empty() && name[0] == '.';
 }
 
+std::uint64_t listingDigest(std::vector<FolderEntry> listed, bool hidden)
+{
+    std::vector<std::string> names;
+    names.reserve(listed.size());
+    for (FolderEntry &entry : listed) {
+        if (hidden || !isHidden(entry.name))
+            names.push_back(std::move(entry.name));
+    }
+    return listingDigest(std::move(names));
+}
+
 class FolderWalk
 {
 public:
-    FolderWalk(std::vector<InputFile> *files, std::vector<WalkedFolder> *folders)
-        : m_files(files)
+    FolderWalk(const FileChoice &choice, std::vector<InputFile> *files, std::vector<WalkedFolder> *folders)
+        : m_choice(choice)
+        , m_files(files)
         , m_folders(folders)
     {
     }
@@ -55,12 +67,9 @@ public:
         };
         std::vector<Entry> entries;
         entries.reserve(listed.size());
-        std::vector<std::string> names;
-        names.reserve(listed.size());
         for (const FolderEntry &entry : listed) {
-            if (isHidden(entry.name))
+            if (!m_choice.hidden && isHidden(entry.name))
                 continue;
-            names.push_back(entry.name);
             // A folder's name sorts as if followed by "/", so that walking
             // in this order gives the files in byte-wise order of their
             // whole relative names ("a.txt" before "a/b").
@@ -70,25 +79,31 @@ public:
                 entries.push_back({entry.name, &entry});
         }
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+        // A folder comes before those under it; its digest is taken once its
+        // names are no longer needed.
+        const size_t slot = m_folders ? m_folders->size() : 0;
         if (m_folders)
-            m_folders->push_back({folder, listingDigest(std::move(names))});
+            m_folders->push_back({folder, 0, m_choice.hidden});
 
         for (const Entry &entry : entries) {
             const std::string path = joinPath(folder, entry.entry->name);
             const std::string name = prefix + entry.entry->name;
             if (entry.entry->type == FileType::Folder) {
-                if (!walk(path, name + '/'))
+                if (!m_choice.excludesFolder(name) && !walk(path, name + '/'))
                     return false;
-            } else {
+            } else if (m_choice.takes(name)) {
                 m_files->push_back({path, name, true});
             }
         }
+        if (m_folders)
+            (*m_folders)[slot].listing = listingDigest(std::move(listed), m_choice.hidden);
         return true;
     }
 
     const Error &error() const { return m_error; }
 
 private:
+    const FileChoice &m_choice;
     std::vector<InputFile> *m_files;
     std::vector<WalkedFolder> *m_folders;
     std::set<std::string> m_seen;
@@ -97,29 +112,23 @@ private:
 
 } // namespace
 
-std::uint64_t folderListing(const std::string &folder)
+std::uint64_t folderListing(const std::string &folder, bool hidden)
 {
     std::vector<FolderEntry> listed;
     int errorCode = 0;
     listFolder(folder, &listed, &errorCode);
-    std::vector<std::string> names;
-    names.reserve(listed.size());
-    for (FolderEntry &entry : listed) {
-        if (!isHidden(entry.name))
-            names.push_back(std::move(entry.name));
-    }
-    return listingDigest(std::move(names));
+    return listingDigest(std::move(listed), hidden);
 }
 
 bool unchangedSinceWalked(const WalkedFolder &folder)
 {
-    return folderListing(folder.path) == folder.listing;
+    return folderListing(folder.path, folder.hidden) == folder.listing;
 }
 
 bool findInputFiles(const std::vector<std::string> &inputs, std::vector<InputFile> *files,
-                    std::vector<WalkedFolder> *folders, Error *error)
+                    std::vector<WalkedFolder> *folders, Error *error, const FileChoice &choice)
 {
-    FolderWalk walk(files, folders);
+    FolderWalk walk(choice, files, folders);
     for (const std::string &input : inputs) {
         if (input.empty() || !isFolder(input)) {
             files->push_back({input, displayName(input), false});

@@ -1,0 +1,38 @@
+#include "GzipMember.h"
+
+namespace marovex {
+
+// Built without zlib: nothing is ever compressed.
+struct GzipMember::Stream
+{
+};
+
+bool gzipAvailable()
+{
+    return false;
+}
+
+GzipMember::GzipMember(std::int64_t limit)
+    : m_limit(limit)
+    , m_failed(true)
+{
+}
+
+GzipMember::~GzipMember() = default;
+
+bool GzipMember::add(const unsigned char *, std::int64_t)
+{
+    return false;
+}
+
+bool GzipMember::finish()
+{
+    return false;
+}
+
+bool GzipMember::deflateSome(const unsigned char *, std::int64_t, bool)
+{
+    return false;
+}
+
+} // namespace marovex

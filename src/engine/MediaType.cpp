@@ -1,0 +1,97 @@
+#include "MediaType.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace marovex {
+
+namespace {
+
+struct Known
+{
+    const char *extension;
+    const char *type;
+    bool compressed;
+};
+
+const Known kKnown[] = {
+    {"7z", "application/x-7z-compressed", true},
+    {"aac", "audio/aac", true},
+    {"apng", "image/apng", true},
+    {"avif", "image/avif", true},
+    {"bmp", "image/bmp", false},
+    {"br", "application/octet-stream", true},
+    {"bz2", "application/x-bzip2", true},
+    {"css", "text/css; charset=utf-8", false},
+    {"csv", "text/csv; charset=utf-8", false},
+    {"eot", "application/vnd.ms-fontobject", false},
+    {"flac", "audio/flac", true},
+    {"gif", "image/gif", true},
+    {"gz", "application/gzip", true},
+    {"htm", "text/html; charset=utf-8", false},
+    {"html", "text/html; charset=utf-8", false},
+    {"ico", "image/vnd.microsoft.icon", false},
+    {"jpeg", "image/jpeg", true},
+    {"jpg", "image/jpeg", true},
+    {"js", "text/javascript; charset=utf-8", false},
+    {"json", "application/json", false},
+    {"jsonld", "application/ld+json", false},
+    {"map", "application/json", false},
+    {"md", "text/markdown; charset=utf-8", false},
+    {"mjs", "text/javascript; charset=utf-8", false},
+    {"mp3", "audio/mpeg", true},
+    {"mp4", "video/mp4", true},
+    {"oga", "audio/ogg", true},
+    {"ogg", "audio/ogg", true},
+    {"ogv", "video/ogg", true},
+    {"opus", "audio/ogg", true},
+    {"otf", "font/otf", false},
+    {"pdf", "application/pdf", false},
+    {"png", "image/png", true},
+    {"svg", "image/svg+xml", false},
+    {"tar", "application/x-tar", false},
+    {"ttf", "font/ttf", false},
+    {"txt", "text/plain; charset=utf-8", false},
+    {"wasm", "application/wasm", false},
+    {"wav", "audio/wav", false},
+    {"webm", "video/webm", true},
+    {"webmanifest", "application/manifest+json", false},
+    {"webp", "image/webp", true},
+    {"woff", "font/woff", true},
+    {"woff2", "font/woff2", true},
+    {"xml", "application/xml", false},
+    {"xz", "application/x-xz", true},
+    {"zip", "application/zip", true},
+    {"zst", "application/zstd", true},
+};
+
+// The extension of the name's last part, in lower case; "" for none.
+const Known *known(const std::string &name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    std::string extension = name.substr(dot + 1);
+    for (char &c : extension)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    const auto found = std::find_if(std::begin(kKnown), std::end(kKnown),
+                                    [&extension](const Known &k) { return extension == k.extension; });
+    return found != std::end(kKnown) ? found : nullptr;
+}
+
+} // namespace
+
+std::string mediaType(const std::string &name)
+{
+    const Known *type = known(name);
+    return type ? type->type : "application/octet-stream";
+}
+
+bool compressedAlready(const std::string &name)
+{
+    const Known *type = known(name);
+    return type && type->compressed;
+}
+
+} // namespace marovex
