@@ -1,5 +1,6 @@
 # marovex_embed(<target> OUTPUT <file.c|file.cpp|file.obj> [FILES <file|folder>...]
-#               [TABLE <name>] [FORMAT auto|array|string|incbin|coff]
+#               [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...]
+#               [HIDDEN] [FORMAT auto|array|string|incbin|coff]
 #               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
@@ -10,7 +11,12 @@
 #
 # A folder in FILES stands for every file under it, named by its path
 # relative to the folder (marovexc's rules). TABLE adds marovexc's --table:
-# <name>[], <name>_count and <name>_find() to look files up by name.
+# <name>[], <name>_count and <name>_find() to look files up by name, with
+# each file's media type and ETag. COMPRESS gzip (with TABLE) stores the
+# files gzip-compressed where that pays; FORMAT auto then picks string, as
+# incbin embeds the files as they are. INCLUDE and EXCLUDE choose among the
+# files under folders by glob, and HIDDEN takes dot files too (marovexc's
+# --include, --exclude and --hidden); the rebuilds follow the chosen files.
 #
 # FORMAT chooses how the source defines the arrays; the header is the same
 # in every format. ALIGN and SECTION are marovexc's --align and --section:
@@ -44,12 +50,13 @@
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE" "FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS"
+                          "FILES;INCLUDE;EXCLUDE")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -72,6 +79,26 @@ function(marovex_embed target)
     if(NOT ARG_FORMAT MATCHES "^(auto|array|string|incbin|coff)$")
         message(FATAL_ERROR "marovex_embed: FORMAT must be auto, array, string, incbin or coff, not '${ARG_FORMAT}'")
     endif()
+    if(DEFINED ARG_COMPRESS)
+        if(NOT ARG_COMPRESS STREQUAL "gzip")
+            message(FATAL_ERROR "marovex_embed: COMPRESS takes gzip, not '${ARG_COMPRESS}'")
+        endif()
+        if(NOT DEFINED ARG_TABLE)
+            message(FATAL_ERROR "marovex_embed: COMPRESS needs a TABLE, which says how each file is stored")
+        endif()
+        if(ARG_FORMAT MATCHES "^(incbin|coff)$")
+            message(FATAL_ERROR "marovex_embed: FORMAT ${ARG_FORMAT} embeds the files as they are: give FORMAT "
+                                "string, array or auto with COMPRESS")
+        endif()
+    endif()
+    # The globs as regular expressions, to list the chosen files below.
+    foreach(kind INCLUDE EXCLUDE)
+        set(${kind}_regexes)
+        foreach(glob IN LISTS ARG_${kind})
+            _marovex_embed_glob_regex("${glob}" regex)
+            list(APPEND ${kind}_regexes "${regex}")
+        endforeach()
+    endforeach()
 
     get_filename_component(output "${ARG_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_filename_component(output_dir "${output}" DIRECTORY)
@@ -115,7 +142,9 @@ function(marovex_embed target)
     else()
         _marovex_embed_language("${output}" "${ARG_OUTPUT}" language)
     endif()
-    if(format STREQUAL "auto")
+    if(format STREQUAL "auto" AND DEFINED ARG_COMPRESS)
+        set(format string)
+    elseif(format STREQUAL "auto")
         set(compiler_id "${CMAKE_${language}_COMPILER_ID}")
         set(frontend "${CMAKE_${language}_COMPILER_FRONTEND_VARIANT}")
         if(compiler_id STREQUAL "MSVC" OR (compiler_id STREQUAL "Clang" AND frontend STREQUAL "MSVC"))
@@ -159,6 +188,18 @@ function(marovex_embed target)
     endif()
     if(DEFINED ARG_TABLE)
         list(APPEND passed_on --table "${ARG_TABLE}")
+    endif()
+    if(DEFINED ARG_COMPRESS)
+        list(APPEND passed_on --compress "${ARG_COMPRESS}")
+    endif()
+    foreach(glob IN LISTS ARG_INCLUDE)
+        list(APPEND passed_on "--include=${glob}")
+    endforeach()
+    foreach(glob IN LISTS ARG_EXCLUDE)
+        list(APPEND passed_on "--exclude=${glob}")
+    endforeach()
+    if(ARG_HIDDEN)
+        list(APPEND passed_on --hidden)
     endif()
 
     # The inputs reach marovexc through a list file, not the command line:
@@ -214,8 +255,13 @@ function(marovex_embed target)
             endif()
             if(NOT "${entry}" STREQUAL "")
                 string(SUBSTRING "${entry}" ${prefix} -1 relative)
-                # Dot entries are skipped, and so are links that lead nowhere.
-                if(NOT relative MATCHES "(^|/)\\." AND EXISTS "${entry}")
+                # Dot entries are skipped (unless HIDDEN), and so are links
+                # that lead nowhere and files that the globs leave out.
+                set(chosen TRUE)
+                if(NOT IS_DIRECTORY "${entry}")
+                    _marovex_embed_chosen("${relative}" "${INCLUDE_regexes}" "${EXCLUDE_regexes}" chosen)
+                endif()
+                if(chosen AND (ARG_HIDDEN OR NOT relative MATCHES "(^|/)\\.") AND EXISTS "${entry}")
                     _marovex_embed_plain_path("${entry}" "${links}" path)
                     list(APPEND dependencies "${path}")
                 endif()
@@ -280,6 +326,45 @@ function(_marovex_embed_plain_path path links result)
         set(path "${links}/${key}")
     endif()
     set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+# A glob of marovexc's --include and --exclude as a regular expression over
+# the relative name: "*" and "?" stop at "/", "**" does not, "**/" matches
+# no folder too, and a glob without "/" matches the name at any depth.
+function(_marovex_embed_glob_regex glob result)
+    if(NOT glob MATCHES "/")
+        set(glob "**/${glob}")
+    endif()
+    string(REGEX REPLACE "([][.+^$()|{}\\])" "\\\\\\1" regex "${glob}")
+    string(ASCII 1 any_folders)
+    string(ASCII 2 anything)
+    string(REPLACE "**/" "${any_folders}" regex "${regex}")
+    string(REPLACE "**" "${anything}" regex "${regex}")
+    string(REPLACE "*" "[^/]*" regex "${regex}")
+    string(REPLACE "?" "[^/]" regex "${regex}")
+    string(REPLACE "${any_folders}" "(.*/)?" regex "${regex}")
+    string(REPLACE "${anything}" ".*" regex "${regex}")
+    set(${result} "^${regex}$" PARENT_SCOPE)
+endfunction()
+
+# Whether the globs take the file of this relative name.
+function(_marovex_embed_chosen relative includes excludes result)
+    set(chosen TRUE)
+    if(includes)
+        set(chosen FALSE)
+        foreach(regex IN LISTS includes)
+            if(relative MATCHES "${regex}")
+                set(chosen TRUE)
+                break()
+            endif()
+        endforeach()
+    endif()
+    foreach(regex IN LISTS excludes)
+        if(relative MATCHES "${regex}")
+            set(chosen FALSE)
+        endif()
+    endforeach()
+    set(${result} ${chosen} PARENT_SCOPE)
 endfunction()
 
 # The language the generated source is compiled as, by its extension as GCC

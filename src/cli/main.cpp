@@ -40,8 +40,24 @@ Nothing is written unless every file converts.
 A FILE that is a folder stands for every file under it, at any depth, named
 by its path relative to the folder: www/css/site.css, given as www, is named
 css/site.css and gives _css_site_css. They come in byte-wise order of those
-names; files and folders whose names start with "." are skipped, and
-symbolic links are followed, each file embedded once.
+names; files and folders whose names start with "." are skipped (unless
+--hidden), and symbolic links are followed, each file embedded once.
+--include and --exclude choose among them by glob, matched against that
+relative name: "*" matches within one folder's name, "?" one character,
+"**" across folders ("**/" also none); a glob without "/" is matched
+against the file's own name at any depth ("*.map" takes js/app.js.map).
+A file is taken when it matches an --include (or none is given) and no
+--exclude; a FILE named directly is always taken.
+
+For a web server, --table with --compress gzip stores each file as a gzip
+member when that saves a tenth of it and 256 bytes (else as it is; PNG,
+JPEG, GIF, WebP, WOFF, MP3, MP4, archives are stored as they are), and the
+table gives per file its name, stored bytes and size, original size,
+encoding ("gzip" or NULL), media type and a strong ETag of its own bytes.
+The same files give the same bytes everywhere (no time or name in the gzip
+header, level 9). From C++17 on the header adds file.bytes()
+(std::string_view; file.span() as std::span in C++20), range-for over
+NAME_file::all() and NAME_find(std::string_view).
 
 --format chooses how OUTPUT defines the arrays; the header is the same:
   array   0x.. literals (the default): any C or C++ compiler, but slow to
@@ -83,9 +99,19 @@ Options:
                          #pragma section for MSVC, .section in incbin, the
                          section's name in coff). The header does not change.
   --table <NAME>         Also write a lookup table NAME, a C identifier: NAME[]
-                         holds { name, data, size } for every file, sorted by
-                         name; NAME_count is their number and NAME_find(name)
-                         finds one by its name (NULL when there is none).
+                         holds { name, data, size, original_size, encoding,
+                         mime_type, etag } for every file, sorted by name;
+                         NAME_count is their number and NAME_find(name) finds
+                         one by its name (NULL when there is none).
+  --compress <gzip>      Store the files of the table gzip-compressed where
+                         that pays (array and string formats).
+  --include <GLOB>       Take only the files under folders that match GLOB;
+                         may be given more than once.
+  --exclude <GLOB>       Leave out the files under folders that match GLOB
+                         (and folders matching "DIR/**" unlisted); may be
+                         given more than once.
+  --hidden               Also take files and folders whose names start with
+                         "." under folders.
   --files-from <LIST>    Also embed the files and folders named in LIST, one
                          path per line, after those given as arguments: paths
                          that no shell or build tool has to quote.
@@ -98,7 +124,8 @@ Arguments:
 const std::vector<Option> kOptions = {
     {'h', "help", false},     {'?', "help", false},      {'v', "version", false}, {'o', "output", true},
     {0, "depfile", true},     {0, "format", true},       {0, "machine", true},    {0, "align", true},
-    {0, "section", true},     {0, "table", true},        {0, "files-from", true},
+    {0, "section", true},     {0, "table", true},        {0, "files-from", true}, {0, "compress", true},
+    {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},
 };
 
 void printLine(std::FILE *stream, const std::string &line)
@@ -177,7 +204,7 @@ int main(int argc, char *argv[])
     const std::pair<const char *, const char *> single[] = {
         {"output", "output file"}, {"depfile", "dependency file"}, {"table", "table"},
         {"format", "format"},      {"machine", "machine"},         {"align", "alignment"},
-        {"section", "section"},    {"files-from", "file list"}};
+        {"section", "section"},    {"files-from", "file list"},    {"compress", "compression"}};
     for (const auto &option : single) {
         if (parsed.isSet(option.first) && parsed.options.at(option.first).size() > 1)
             return usageError(std::string("more than one ") + option.second + " given");
@@ -219,6 +246,16 @@ int main(int argc, char *argv[])
     }
     if (parsed.isSet("section"))
         request.section = parsed.value("section");
+    if (parsed.isSet("compress")) {
+        if (parsed.value("compress") != "gzip")
+            return usageError("unknown compression \"" + shownText(parsed.value("compress")) + "\" (gzip)");
+        request.compression = Compression::Gzip;
+    }
+    if (parsed.isSet("include"))
+        request.choice.include = parsed.options.at("include");
+    if (parsed.isSet("exclude"))
+        request.choice.exclude = parsed.options.at("exclude");
+    request.choice.hidden = parsed.isSet("hidden");
 
     // An object file named like a source would be compiled, and a source
     // named like an object linked: both fail far from their cause.
