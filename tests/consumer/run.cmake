@@ -174,8 +174,24 @@ foreach(generator IN LISTS folder_generators)
         file(WRITE "${www}/a${semicolon}b.txt" "SEMICOLON")
         build_web(TRUE)
         check_web("a;b.txt=SEMICOLON\ncss/more/new.css=new\ncss/site.css=BODY\n${odd_after}")
+        set(odd "a;b.txt=SEMICOLON\n")
     endif()
     build_web(FALSE)
+
+    # EXCLUDE and HIDDEN: the files they take are embedded and rebuild the
+    # output when they change; a file left out does not.
+    set(build "${WORK_DIR}/build-choice-${name}")
+    run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer/folders" -B "${build}" -G "${generator}"
+        -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DWEB_DIR=${www}" -DEMBED_CHOICE=ON)
+    run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+    unset(web)
+    find_program(web web PATHS "${build}" "${build}/${CONFIG}" NO_DEFAULT_PATH NO_CACHE)
+    check_web(".git/HEAD=hidden\n${odd}css/more/new.css=new\n${odd_after}")
+    file(WRITE "${www}/css/site.css" "LEFT OUT")
+    build_web(FALSE)
+    file(WRITE "${www}/.git/HEAD" "taken")
+    build_web(TRUE)
+    check_web(".git/HEAD=taken\n${odd}css/more/new.css=new\n${odd_after}")
 endforeach()
 
 # clang-cl and lld-link for Windows, x64, x86 and arm64: FORMAT auto picks
