@@ -4,7 +4,8 @@
 # marovexc on the same inputs.
 #   - every format byte for byte as on Linux (incbin, which names the inputs
 #     by their Windows paths, by compiling it), with names in Unicode and a
-#     path longer than MAX_PATH, and a folder with --table;
+#     path longer than MAX_PATH, and a folder with --table (also compressed,
+#     with files chosen by glob);
 #   - the generated code compiled with MinGW's GCC (the COFF object linked
 #     by it), and the programs run under Wine print the embedded bytes;
 #   - runs on one output at the same time leave a source and header of the
@@ -62,6 +63,10 @@ printf 'smile' > "in/😀 (1) & #'.bin"
 printf 'body{}' > in/www/css/site.css
 printf '<html>' > in/www/index.html
 head -c 3000 /dev/urandom > "in/www/图片/猫.png"
+# Text that gzip makes smaller, a dot file and a source map to choose from.
+for i in $(seq 1 200); do echo "<p>line $i of a page that compresses well</p>"; done > in/www/page.html
+printf 'hidden' > in/www/.env
+printf '{}' > in/www/page.js.map
 long=$(printf 'L%.0s' $(seq 100))
 mkdir -p "in/$long/$long"
 printf 'deep' > "in/$long/$long/$long.bin"
@@ -85,6 +90,15 @@ done
 win --table web -o windows/web.c in/www || fail "marovexc.exe, --table"
 cmp linux/web.c windows/web.c || fail "--table: the source differs from Linux's"
 cmp linux/web.h windows/web.h || fail "--table: the header differs from Linux's"
+# zlib built for Windows writes the same gzip members, and the globs choose
+# the same files.
+chosen=(--table web --compress gzip --hidden --exclude '*.map' --exclude '图片/**')
+"$linux_marovexc" "${chosen[@]}" -o linux/gz.c in/www || fail "Linux marovexc, --compress gzip"
+win "${chosen[@]}" -o windows/gz.c in/www || fail "marovexc.exe, --compress gzip"
+cmp linux/gz.c windows/gz.c || fail "--compress gzip: the source differs from Linux's"
+cmp linux/gz.h windows/gz.h || fail "--compress gzip: the header differs from Linux's"
+grep -q '"page.html", web__page_html, [0-9]*, 9[0-9]*, "gzip"' windows/gz.c || fail "page.html is not stored compressed"
+[ "$(grep -c '^// ' windows/gz.h)" = 4 ] || fail "--hidden and --exclude took $(grep '^// ' windows/gz.h)"
 win --format incbin -o windows/inc.c "${files[@]}" || fail "marovexc.exe, incbin"
 [ "$(grep -c '\.incbin \\"Z:/' windows/inc.c)" = 6 ] || fail "incbin does not name every input by its full Windows path"
 

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The example web server, asked with curl for every file of its site:
+# the body byte for byte against the file on disk (with and without
+# --compressed, and gzip as sent), the Content-Type, Content-Encoding only
+# for a client that takes gzip, the ETag and 304 Not Modified, 404 for what
+# it does not hold (the source map left out among them).
+#   examples/web/test.sh SERVER SITE_DIR
+set -uo pipefail
+server=$1
+site=$(cd "$2" && pwd)
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Port 0: the system picks a free one, which the server prints.
+"$server" 0 > server.out 2> server.err &
+pid=$!
+for _ in $(seq 1 100); do
+    grep -q '^http://' server.out && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1 # polled until the server says it listens
+done
+url=$(sed -n 's|^\(http://127.0.0.1:[0-9]*/\).*|\1|p' server.out)
+if [ -z "$url" ]; then
+    echo "FAIL: the server did not start: $(cat server.err)" >&2
+    exit 1
+fi
+echo "server at $url"
+
+# status, headers and body of one request: get NAME PATH [curl options]
+get() {
+    local name=$1 path=$2
+    shift 2
+    curl -s -S -o "$name.body" -D "$name.headers" -w '%{http_code}' "$@" "$url$path" > "$name.status" \
+        || fail "curl $path failed"
+}
+header() { sed -n "s/^$2: *\(.*\)\r$/\1/Ip" "$1.headers" | head -1; }
+
+type_of() {
+    case "$1" in
+        *.html) echo "text/html; charset=utf-8" ;;
+        *.css) echo "text/css; charset=utf-8" ;;
+        *.js) echo "text/javascript; charset=utf-8" ;;
+        *.png) echo "image/png" ;;
+        *) echo "application/octet-stream" ;;
+    esac
+}
+
+compressed_files=0
+while IFS= read -r file; do
+    # Plain: the file's own bytes, never gzip.
+    get plain "$file"
+    [ "$(cat plain.status)" = 200 ] || fail "$file: status $(cat plain.status)"
+    cmp -s plain.body "$site/$file" || fail "$file: the body is not the file"
+    [ "$(header plain Content-Type)" = "$(type_of "$file")" ] \
+        || fail "$file: Content-Type \"$(header plain Content-Type)\""
+    [ -z "$(header plain Content-Encoding)" ] || fail "$file: encoded for a client that takes no gzip"
+    etag=$(header plain ETag)
+    [[ "$etag" =~ ^\"[0-9a-f]{16}\"$ ]] || fail "$file: ETag \"$etag\" is not a strong tag"
+
+    # A client that takes gzip gets the stored member where there is one.
+    get gzip "$file" -H 'Accept-Encoding: gzip'
+    if [ "$(header gzip Content-Encoding)" = gzip ]; then
+        compressed_files=$((compressed_files + 1))
+        gzip -dc < gzip.body | cmp -s - "$site/$file" || fail "$file: the gzip body does not inflate to the file"
+        [ "$(wc -c < gzip.body)" -lt "$(wc -c < "$site/$file")" ] || fail "$file: sent gzip, and no smaller"
+        [ "$(header gzip ETag)" != "$etag" ] || fail "$file: the gzip representation has the plain one's tag"
+        [ "$(header gzip Vary)" = Accept-Encoding ] || fail "$file: no Vary: Accept-Encoding"
+    else
+        cmp -s gzip.body "$site/$file" || fail "$file: the body is not the file"
+    fi
+
+    # curl --compressed, as a browser asks.
+    get browser "$file" --compressed
+    cmp -s browser.body "$site/$file" || fail "$file: curl --compressed does not get the file"
+
+    # The tag just sent: not modified, without a body; another tag: the file.
+    get cached "$file" -H "If-None-Match: $etag"
+    [ "$(cat cached.status)" = 304 ] || fail "$file: If-None-Match with its ETag gave $(cat cached.status)"
+    [ ! -s cached.body ] || fail "$file: 304 with a body"
+    [ "$(header cached ETag)" = "$etag" ] || fail "$file: 304 without its ETag"
+    get stale "$file" -H 'If-None-Match: "0000000000000000"'
+    [ "$(cat stale.status)" = 200 ] && cmp -s stale.body "$site/$file" || fail "$file: a stale tag did not get the file"
+done < <(cd "$site" && find . -type f ! -name '*.map' | sed 's|^\./||' | sort)
+
+[ "$compressed_files" -ge 1 ] || fail "no file was sent gzip-compressed"
+
+get index ""
+cmp -s index.body "$site/index.html" || fail "/ is not index.html"
+get missing "missing.html"
+[ "$(cat missing.status)" = 404 ] || fail "a missing file gave $(cat missing.status)"
+get map "js/app.js.map"
+[ "$(cat map.status)" = 404 ] || fail "the source map left out was served"
+get post "index.html" -X POST
+[ "$(cat post.status)" = 405 ] || fail "POST gave $(cat post.status)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "every file served byte for byte, plain and gzip; Content-Type, ETag, 304 and 404 as they should be"
