@@ -175,5 +175,21 @@
         <source>%1; %2 could not be put back as it was: %3</source>
         <translation>%1；%2 无法恢复原样：%3</translation>
     </message>
+    <message>
+        <source>compressed files need a table, which says how each one is stored: give --table with --compress</source>
+        <translation>压缩的文件需要一张表来说明每个文件的存储方式：请与 --compress 一起给出 --table</translation>
+    </message>
+    <message>
+        <source>incbin includes the files as they are on disk; choose array or string for --compress</source>
+        <translation>incbin 按磁盘上的原样包含文件；使用 --compress 时请选择 array 或 string</translation>
+    </message>
+    <message>
+        <source>this build cannot compress: it was built without zlib</source>
+        <translation>此版本无法压缩：构建时没有 zlib</translation>
+    </message>
+    <message>
+        <source>an --include or --exclude pattern is empty</source>
+        <translation>某个 --include 或 --exclude 模式为空</translation>
+    </message>
 </context>
 </TS>
