@@ -11,15 +11,7 @@
 #   tests/system_names.sh MAROVEXC
 set -uo pipefail
 marovexc=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 expect_equal() { # what, actual, expected
     [ "$2" = "$3" ] || fail "$1: got [$2], expected [$3]"
@@ -121,5 +113,4 @@ if command -v ldd >/dev/null && ldd "$marovexc" | grep -qi 'libQt'; then
     fail "marovexc links Qt: $(ldd "$marovexc" | grep -i libQt)"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "system names: all checks passed"
+finish "system names: all checks passed"

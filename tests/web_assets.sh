@@ -15,15 +15,7 @@
 set -uo pipefail
 marovexc=$1
 source_dir=$(cd "$2" && pwd)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$source_dir/tests/checks.sh"
 
 # The folder: text that compresses (also twice under two names), a real
 # PNG, an empty file, a small text, a JSON of random bytes in hex (which
@@ -209,8 +201,4 @@ grep -q 'node_modules' chosen.d && fail "the dependency file names a folder left
 grep -q 'www/js/app.js ' chosen.d && ! grep -q 'app.js.map' chosen.d && ! grep -q 'index.html' chosen.d \
     || fail "the dependency file does not follow the files taken: $(cat chosen.d)"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "web assets: gzip round trip, same bytes twice, media types, ETags, C++17/20 accessors, chosen files"
+finish "web assets: gzip round trip, same bytes twice, media types, ETags, C++17/20 accessors, chosen files"
