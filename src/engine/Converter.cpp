@@ -32,8 +32,9 @@ constexpr std::int64_t kChunkSize = std::int64_t(20) * 1638;
 const char kHeaderOpening[] = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
 const char kHeaderClosing[] = "#ifdef __cplusplus\n}\n#endif\n";
 
-// Below this a saving is not worth the inflating: a tenth of the file, and
-// 256 bytes, about what one HTTP header line costs.
+// A member is kept only when it saves a tenth of the file and 256 bytes:
+// less is not worth the inflating, on the client or on a server whose client
+// takes no gzip.
 std::int64_t compressedLimit(std::int64_t size)
 {
     return size - std::max<std::int64_t>(256, (size + 9) / 10);
