@@ -25,6 +25,24 @@
 
 namespace {
 
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The next item of a comma-separated header value, trimmed; *rest loses it.
+std::string_view nextItem(std::string_view *rest)
+{
+    const size_t comma = rest->find(',');
+    const std::string_view item = rest->substr(0, comma);
+    *rest = comma == std::string_view::npos ? std::string_view() : rest->substr(comma + 1);
+    return trimmed(item);
+}
+
 // Whether an Accept-Encoding header takes gzip: "gzip" or "*" among its
 // codings, with a weight other than 0.
 bool acceptsGzip(const char *header)
@@ -33,15 +51,9 @@ bool acceptsGzip(const char *header)
         return false;
     std::string_view rest(header);
     while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::string_view item = nextItem(&rest);
         const size_t semicolon = item.find(';');
-        std::string_view coding = item.substr(0, semicolon);
-        while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
-            coding.remove_prefix(1);
-        while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
-            coding.remove_suffix(1);
+        const std::string_view coding = trimmed(item.substr(0, semicolon));
         if (coding != "gzip" && coding != "x-gzip" && coding != "*")
             continue;
         if (semicolon == std::string_view::npos)
@@ -72,13 +84,7 @@ bool notModified(const char *header, const site_file &file)
     const std::string gzip = gzipTag(file.etag);
     std::string_view rest(header);
     while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        std::string_view tag = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        while (!tag.empty() && (tag.front() == ' ' || tag.front() == '\t'))
-            tag.remove_prefix(1);
-        while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t'))
-            tag.remove_suffix(1);
+        std::string_view tag = nextItem(&rest);
         if (tag.substr(0, 2) == "W/")
             tag.remove_prefix(2);
         if (tag == "*" || tag == file.etag || tag == gzip)

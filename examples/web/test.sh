@@ -96,6 +96,11 @@ done < <(cd "$site" && find . -type f ! -name '*.map' | sed 's|^\./||' | sort)
 
 [ "$compressed_files" -ge 1 ] || fail "no file was sent gzip-compressed"
 
+# gzip refused by its weight: the file as it is.
+get refused index.html -H 'Accept-Encoding: br, gzip;q=0'
+[ -z "$(header refused Content-Encoding)" ] && cmp -s refused.body "$site/index.html" \
+    || fail "gzip;q=0 got $(header refused Content-Encoding)"
+
 get index ""
 cmp -s index.body "$site/index.html" || fail "/ is not index.html"
 get missing "missing.html"
