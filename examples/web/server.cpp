@@ -120,8 +120,20 @@ MHD_Result reply(MHD_Connection *connection, unsigned int status, const char *te
 }
 
 MHD_Result answer(void *, MHD_Connection *connection, const char *url, const char *method, const char *,
-                  const char *, size_t *, void **)
+                  const char *, size_t *uploadSize, void **state)
 {
+    // The first call comes with the headers, and the next ones with any
+    // body, which is left unread: answering before the body is through would
+    // close a connection that the client means to keep.
+    static int headersRead;
+    if (*state == nullptr) {
+        *state = &headersRead;
+        return MHD_YES;
+    }
+    if (*uploadSize != 0) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
     if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
         return reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only GET and HEAD\n");
 
