@@ -111,4 +111,13 @@ std::uint64_t ContentDigest::value() const
     return digest;
 }
 
+std::string hexDigest(std::uint64_t value)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[size_t(i)] = kHex[value & 0xF];
+    return text;
+}
+
 } // namespace marovex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace marovex {
 
@@ -22,5 +23,8 @@ private:
     int m_pendingCount = 0;
     std::uint64_t m_total = 0;
 };
+
+// A digest as xxhsum prints it: 16 lower-case hex digits.
+std::string hexDigest(std::uint64_t value);
 
 } // namespace marovex

@@ -1,5 +1,6 @@
 #include "FileTable.h"
 
+#include "ContentDigest.h"
 #include "SourceFormat.h"
 
 #include <algorithm>
@@ -110,11 +111,7 @@ std::vector<std::string> tableIdentifiers(const std::string &table)
 
 std::string entityTag(std::uint64_t digest)
 {
-    static const char kHex[] = "0123456789abcdef";
-    std::string tag(18, '"');
-    for (int i = 0; i < 16; ++i)
-        tag[size_t(16 - i)] = kHex[(digest >> (4 * i)) & 0xF];
-    return tag;
+    return '"' + hexDigest(digest) + '"';
 }
 
 std::string tableIncludes()

@@ -8,7 +8,6 @@
 
 #include <sddl.h>
 
-#include <cstdio>
 
 namespace marovex {
 
@@ -66,9 +65,7 @@ FolderLock::Attempt FolderLock::tryLock(const std::string &folder)
         const std::string identity = fileIdentity(folder);
         ContentDigest digest;
         digest.add(reinterpret_cast<const unsigned char *>(identity.data()), std::int64_t(identity.size()));
-        char folderKey[32];
-        std::snprintf(folderKey, sizeof folderKey, "%016llx", static_cast<unsigned long long>(digest.value()));
-        const std::wstring name = L"Global\\Marovex-" + userSid() + L"-" + widened(folderKey);
+        const std::wstring name = L"Global\\Marovex-" + userSid() + L"-" + widened(hexDigest(digest.value()));
         d->mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (!d->mutex)
             return refuse(folder, int(::GetLastError()));

@@ -1,7 +1,6 @@
 #include "IncbinFormat.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace marovex {
 
@@ -143,10 +142,8 @@ bool IncbinFormat::close(std::int64_t length, std::string *text)
 {
     if (length != m_size)
         return false;
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(m_digest.value()));
     *text = m_tail;
-    replaceAll(*text, "@DIGEST@", digest);
+    replaceAll(*text, "@DIGEST@", hexDigest(m_digest.value()));
     return true;
 }
 
