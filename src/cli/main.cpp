@@ -259,11 +259,7 @@ int main(int argc, char *argv[])
 
     // An object file named like a source would be compiled, and a source
     // named like an object linked: both fail far from their cause.
-    std::string extension = displayName(request.output);
-    const size_t dot = extension.rfind('.');
-    extension = dot == std::string::npos ? std::string() : extension.substr(dot + 1);
-    for (char &c : extension)
-        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    const std::string extension = lowerCaseExtension(request.output);
     if (!request.output.empty()) {
         if (request.format == OutputFormat::Coff && (extension == "c" || isCppOutput(request.output))) {
             return usageError("a COFF object is no C or C++ source: name the output .obj, not \""

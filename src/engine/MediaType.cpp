@@ -1,5 +1,7 @@
 #include "MediaType.h"
 
+#include "Naming.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -65,16 +67,9 @@ const Known kKnown[] = {
     {"zst", "application/zstd", true},
 };
 
-// The extension of the name's last part, in lower case; "" for none.
 const Known *known(const std::string &name)
 {
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return nullptr;
-    std::string extension = name.substr(dot + 1);
-    for (char &c : extension)
-        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    const std::string extension = lowerCaseExtension(name);
     const auto found = std::find_if(std::begin(kKnown), std::end(kKnown),
                                     [&extension](const Known &k) { return extension == k.extension; });
     return found != std::end(kKnown) ? found : nullptr;

@@ -92,17 +92,24 @@ std::string lengthMacro(const std::string &identifier)
     return identifier + "_length";
 }
 
+std::string lowerCaseExtension(const std::string &path)
+{
+    const std::string fileName = displayName(path);
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos)
+        return std::string();
+    std::string extension = fileName.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return extension;
+}
+
 bool isCppOutput(const std::string &outputPath)
 {
     const std::string fileName = displayName(outputPath);
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string extension = fileName.substr(dot + 1);
-    if (extension == "C")
+    if (fileName.size() >= 2 && fileName.compare(fileName.size() - 2, 2, ".C") == 0)
         return true;
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    const std::string extension = lowerCaseExtension(fileName);
     return extension == "cc" || extension == "cp" || extension == "cpp" || extension == "cxx" || extension == "c++";
 }
 

@@ -31,6 +31,10 @@ std::string arrayIdentifier(const std::string &displayName);
 // The name of the macro that holds an array's length: "<identifier>_length".
 std::string lengthMacro(const std::string &identifier);
 
+// The extension of the file name (after its last "."), ASCII letters in
+// lower case; empty when there is none: "img/Logo.PNG" gives "png".
+std::string lowerCaseExtension(const std::string &path);
+
 // Whether compilers take the output for C++ rather than C, going by its
 // extension as GCC and CMake do: ".C" (upper case only), and ".cc", ".cp",
 // ".cpp", ".cxx" and ".c++" in any case.
