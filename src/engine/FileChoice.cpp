@@ -6,6 +6,21 @@ namespace marovex {
 
 namespace {
 
+bool matches(const char *glob, const char *globEnd, const char *name, const char *nameEnd);
+
+// What "**/" stands for: the glob matches the name from its start or from
+// after any "/".
+bool matchesInAnyFolder(const char *glob, const char *globEnd, const char *name, const char *nameEnd)
+{
+    if (matches(glob, globEnd, name, nameEnd))
+        return true;
+    for (const char *at = name; at != nameEnd; ++at) {
+        if (*at == '/' && matches(glob, globEnd, at + 1, nameEnd))
+            return true;
+    }
+    return false;
+}
+
 // Backtracking over the stars; globs are a few characters long, names a few
 // folders deep.
 bool matches(const char *glob, const char *globEnd, const char *name, const char *nameEnd)
@@ -13,16 +28,8 @@ bool matches(const char *glob, const char *globEnd, const char *name, const char
     while (glob != globEnd) {
         if (*glob == '*' && glob + 1 != globEnd && glob[1] == '*') {
             const char *rest = glob + 2;
-            if (rest != globEnd && *rest == '/') {
-                // No folder, or any run of folders.
-                if (matches(rest + 1, globEnd, name, nameEnd))
-                    return true;
-                for (const char *at = name; at != nameEnd; ++at) {
-                    if (*at == '/' && matches(rest + 1, globEnd, at + 1, nameEnd))
-                        return true;
-                }
-                return false;
-            }
+            if (rest != globEnd && *rest == '/')
+                return matchesInAnyFolder(rest + 1, globEnd, name, nameEnd);
             for (const char *at = name;; ++at) {
                 if (matches(rest, globEnd, at, nameEnd))
                     return true;
@@ -46,16 +53,16 @@ bool matches(const char *glob, const char *globEnd, const char *name, const char
     return name == nameEnd;
 }
 
-bool matchesWhole(const std::string &glob, const std::string &name)
-{
-    return matches(glob.data(), glob.data() + glob.size(), name.data(), name.data() + name.size());
-}
-
 } // namespace
 
+// Called for every file under a folder with every glob: nothing allocated.
 bool globMatches(const std::string &glob, const std::string &name)
 {
-    return matchesWhole(glob.find('/') == std::string::npos ? "**/" + glob : glob, name);
+    const char *globEnd = glob.data() + glob.size();
+    const char *nameEnd = name.data() + name.size();
+    if (glob.find('/') == std::string::npos)
+        return matchesInAnyFolder(glob.data(), globEnd, name.data(), nameEnd);
+    return matches(glob.data(), globEnd, name.data(), nameEnd);
 }
 
 bool FileChoice::takes(const std::string &name) const
@@ -72,7 +79,8 @@ bool FileChoice::excludesFolder(const std::string &name) const
             return true;
         const size_t length = glob.size();
         // "x/**" has a "/", so "x" is matched from the top.
-        return length > 3 && glob.compare(length - 3, 3, "/**") == 0 && matchesWhole(glob.substr(0, length - 3), name);
+        return length > 3 && glob.compare(length - 3, 3, "/**") == 0
+            && matches(glob.data(), glob.data() + length - 3, name.data(), name.data() + name.size());
     });
 }
 
