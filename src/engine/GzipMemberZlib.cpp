@@ -6,11 +6,18 @@
 
 namespace marovex {
 
+namespace {
+
+constexpr unsigned kRoom = 64 * 1024;
+
+} // namespace
+
 struct GzipMember::Stream
 {
     z_stream z{};
     gz_header header{};
     bool open = false;
+    unsigned char out[kRoom];
 };
 
 bool gzipAvailable()
@@ -59,15 +66,12 @@ bool GzipMember::deflateSome(const unsigned char *bytes, std::int64_t count, boo
     // The chunks are far below what an unsigned int counts.
     z.next_in = const_cast<unsigned char *>(bytes);
     z.avail_in = static_cast<unsigned>(count);
-    constexpr size_t kRoom = 64 * 1024;
     int status = Z_OK;
     do {
-        const size_t before = m_member.size();
-        m_member.resize(before + kRoom);
-        z.next_out = reinterpret_cast<unsigned char *>(&m_member[before]);
-        z.avail_out = static_cast<unsigned>(kRoom);
+        z.next_out = m_stream->out;
+        z.avail_out = kRoom;
         status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        m_member.resize(before + kRoom - z.avail_out);
+        m_member.append(reinterpret_cast<const char *>(m_stream->out), kRoom - z.avail_out);
         if (status == Z_STREAM_ERROR || std::int64_t(m_member.size()) > m_limit) {
             m_failed = true;
             m_member.clear();
