@@ -290,9 +290,13 @@ void TestCli::failures_data()
                                     << "unknown format \"hex\" (array, string, incbin or coff)";
     QTest::newRow("two formats") << QStringList{"-o", "a.c", "--format", "array", "--format", "string", "logo.png"} << 2
                                  << "more than one format given";
-    QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "Missing value after '-o'.";
+    QTest::newRow("output without value") << QStringList{"logo.png", "-o"} << 2 << "missing value after '-o'";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "-o", "x.c", "logo.png"} << 2
-                                    << "Unknown option 'frobnicate'.";
+                                    << "unknown option '--frobnicate'";
+    QTest::newRow("unknown short option") << QStringList{"-o", "x.c", "-q", "logo.png"} << 2
+                                          << "unknown option '-q'";
+    QTest::newRow("flag with a value") << QStringList{"--hidden=yes", "-o", "x.c", "logo.png"} << 2
+                                       << "unexpected value after '--hidden'";
 }
 
 void TestCli::failures()

@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,9 +182,19 @@ MHD_Result answer(void *, MHD_Connection *connection, const char *url, const cha
 
 int main(int argc, char **argv)
 {
-    const long port = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 8080;
+    // The port must be a whole number: "abc" or "80x" would otherwise
+    // read as 0 or 80 and start the server somewhere nobody asked for.
+    long port = 8080;
+    if (argc > 1) {
+        char *end = nullptr;
+        errno = 0;
+        port = std::strtol(argv[1], &end, 10);
+        if (end == argv[1] || *end != '\0' || errno != 0)
+            port = -1;
+    }
     if (argc > 2 || port < 0 || port > 65535) {
-        std::fprintf(stderr, "usage: %s [PORT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [PORT]   (PORT: 0 to 65535, 0 for any free port; 8080 by default)\n",
+                     argv[0]);
         return 2;
     }
 

@@ -110,6 +110,15 @@ get map "js/app.js.map"
 get post "index.html" -X POST
 [ "$(cat post.status)" = 405 ] || fail "POST gave $(cat post.status)"
 
+# A port that is not a number, or out of range, is refused, never read as
+# another port.
+for wrong in abc 80x -1 65536 ""; do
+    timeout 10 "$server" "$wrong" > wrong.out 2> wrong.err
+    status=$?
+    [ "$status" = 2 ] && grep -q '^usage: ' wrong.err \
+        || fail "port '$wrong' gave exit $status: $(cat wrong.out wrong.err)"
+done
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -41,13 +41,13 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
             const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             const Option *option = findLong(options, name);
             if (!option) {
-                *error = "Unknown option '" + name + "'.";
+                *error = "unknown option '--" + name + "'";
                 return false;
             }
             std::vector<std::string> &values = parsed->options[option->longName];
             if (!option->takesValue) {
                 if (equals != std::string::npos) {
-                    *error = "Unexpected value after '--" + name + "'.";
+                    *error = "unexpected value after '--" + name + "'";
                     return false;
                 }
                 values.emplace_back();
@@ -56,7 +56,7 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
             } else if (i + 1 < arguments.size()) {
                 values.push_back(arguments[++i]);
             } else {
-                *error = "Missing value after '" + argument + "'.";
+                *error = "missing value after '" + argument + "'";
                 return false;
             }
             continue;
@@ -66,7 +66,7 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
         for (size_t k = 1; k < argument.size(); ++k) {
             const Option *option = findShort(options, argument[k]);
             if (!option) {
-                *error = std::string("Unknown option '") + argument[k] + "'.";
+                *error = std::string("unknown option '-") + argument[k] + "'";
                 return false;
             }
             std::vector<std::string> &values = parsed->options[option->longName];
@@ -79,7 +79,7 @@ bool parseCommandLine(const std::vector<std::string> &arguments, const std::vect
             } else if (i + 1 < arguments.size()) {
                 values.push_back(arguments[++i]);
             } else {
-                *error = "Missing value after '-" + std::string(1, argument[k]) + "'.";
+                *error = "missing value after '-" + std::string(1, argument[k]) + "'";
                 return false;
             }
             break;

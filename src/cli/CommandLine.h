@@ -25,7 +25,7 @@ struct ParsedCommandLine
     const std::string &value(const std::string &name) const { return options.at(name).back(); }
 };
 
-// False with *error ("Unknown option 'x'.", "Missing value after '-o'.")
+// False with *error ("unknown option '-x'", "missing value after '-o'")
 // when the arguments do not fit the options.
 bool parseCommandLine(const std::vector<std::string> &arguments, const std::vector<Option> &options,
                       ParsedCommandLine *parsed, std::string *error);
