@@ -479,8 +479,15 @@ void TestCli::writeOnlyOutputFolderWorks()
     QCOMPARE(::chown(QFile::encodeName(out).constData(), 65534, 65534), 0);
     QCOMPARE(::chmod(QFile::encodeName(out).constData(), 0300), 0);
 
+    // The build folder may be where nobody cannot reach (under /root, 0700
+    // on a fresh system): nobody runs a copy from the shared folder.
+    const QString tool = shared.filePath(QStringLiteral("marovexc"));
+    QVERIFY(QFile::copy(QStringLiteral(MAROVEXC), tool));
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+
     QProcess process;
-    process.start(runuser, {"-u", "nobody", "--", QStringLiteral(MAROVEXC), "-o", out + QStringLiteral("/res.c"), input});
+    process.start(runuser, {"-u", "nobody", "--", tool, "-o", out + QStringLiteral("/res.c"), input});
     const Run run = finished(process);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(readFile(out + QStringLiteral("/res.h")).contains("#define _in_bin_length 5\n"));
