@@ -14,6 +14,10 @@
 #   tests/windows/run.sh SOURCE_DIR LINUX_MAROVEXC WORK_DIR
 # Exits 77 (skipped) when MinGW-w64's g++ or Wine is missing.
 set -uo pipefail
+# Wine turns the names it passes to Linux into bytes in the locale's
+# encoding: without a UTF-8 locale (no LANG, as in containers and minimal
+# systems) the Unicode names below would come out garbled.
+export LC_ALL=C.UTF-8
 source_dir=$1
 linux_marovexc=$2
 work=$3
