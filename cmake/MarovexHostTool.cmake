@@ -34,8 +34,9 @@ else()
         SOURCE_DIR "${PROJECT_SOURCE_DIR}"
         BINARY_DIR "${host_dir}"
         PREFIX "${PROJECT_BINARY_DIR}/marovexc-host-work"
+        # With neither the window nor the tests, Qt is never looked for.
         CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMAROVEX_GUI=OFF -DMAROVEX_TESTS=OFF -DMAROVEX_INSTALL=OFF
-                   -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_DISABLE_FIND_PACKAGE_QT=ON
+                   -DMAROVEX_EXAMPLES=OFF -DCMAKE_TOOLCHAIN_FILE=
         BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target marovexc --config Release
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON

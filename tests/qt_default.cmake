@@ -23,8 +23,23 @@ execute_process(
         -DBUILD_TESTING=OFF -DMAROVEX_GUI=ON -DCMAKE_DISABLE_FIND_PACKAGE_QT=TRUE
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-if(result EQUAL 0 OR NOT flat MATCHES "install qtbase5-dev \\(or qt6-base-dev for Qt 6\\)"
+set(packages "install qtbase5-dev qttools5-dev qttools5-dev-tools \\(or, for Qt 6, qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev\\)")
+if(result EQUAL 0 OR NOT flat MATCHES "${packages}"
    OR NOT flat MATCHES "-DMAROVEX_GUI=OFF" OR flat MATCHES "Qt6Config")
     message(FATAL_ERROR "configuring without Qt did not say what to install:\n${out}")
+endif()
+# Qt's base found, Linguist's tools not: the same packages, not CMake's own
+# "Could not find Qt5LinguistTools".
+if(GUI)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}" -B "${WORK_DIR}/no-linguist" -G "${GENERATOR}"
+            -DBUILD_TESTING=OFF -DMAROVEX_GUI=ON -DMAROVEX_QT_MAJOR=5
+            -DCMAKE_DISABLE_FIND_PACKAGE_Qt5LinguistTools=TRUE
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+    if(qt5_result EQUAL 0 AND (result EQUAL 0 OR NOT flat MATCHES "not all that the window needs"
+                               OR NOT flat MATCHES "${packages}" OR flat MATCHES "Could not find"))
+        message(FATAL_ERROR "configuring without Linguist's tools did not say what to install:\n${out}")
+    endif()
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -22,3 +22,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # libz.a rather than the import library of zlib1.dll (Debian:
 # libz-mingw-w64-dev).
 set(ZLIB_USE_STATIC_LIBS ON)
+
+# pkg-config looks only among MinGW's own libraries: the build machine's .pc
+# files describe Linux libraries that a Windows program cannot link.
+set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig:${CMAKE_FIND_ROOT_PATH}/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
