@@ -47,6 +47,9 @@ packages=(
     "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
                                         # lrelease for the program's translations, a CJK font
 )
+# The example web server (built by "build" and "test"; the window does not
+# need it): pkg-config finds libmicrohttpd.
+example_packages=(pkg-config libmicrohttpd-dev)
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose objects llvm-nm and llvm-readobj read and lld-link
 # links (also COFF objects for x86 and arm64), and for Windows with
@@ -62,7 +65,7 @@ packages=(
 # zlib for MinGW compresses in marovexc.exe; libmicrohttpd and curl build
 # and query the example web server.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 man-db
-               libz-mingw-w64-dev libmicrohttpd-dev curl
+               libz-mingw-w64-dev curl
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
                qemu-user-static sccache emscripten bindfs unicode-data bzip2 locales libc-l10n)
 
@@ -110,8 +113,15 @@ build() {
         options+=(-DCMAKE_DISABLE_FIND_PACKAGE_QT=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
                   -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
     fi
-    cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}"
-    cmake --build "$build_dir"
+    # A folder configured before (by hand, say with Unix Makefiles) keeps its
+    # generator: CMake refuses to switch one.
+    local generator=Ninja
+    if [ -f "$build_dir/CMakeCache.txt" ]; then
+        generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
+        generator=${generator:-Ninja}
+    fi
+    cmake -S "$root" -B "$build_dir" -G "$generator" "${options[@]}"
+    cmake --build "$build_dir" "$@"
 }
 
 case "$action" in
@@ -121,11 +131,11 @@ case "$action" in
             exit 2
         fi
         install_missing "${packages[@]}"
-        build
+        build --target marovex   # the window alone: the tests wait for "test"
         exec "$build_dir/src/marovex"
         ;;
     test)
-        install_missing "${packages[@]}" "${test_packages[@]}"
+        install_missing "${packages[@]}" "${example_packages[@]}" "${test_packages[@]}"
         build
         cd "$build_dir"
         if [ "$sanitize" = 1 ]; then
@@ -139,7 +149,7 @@ case "$action" in
         ctest --output-on-failure -j "$(nproc)"
         ;;
     build)
-        install_missing "${packages[@]}"
+        install_missing "${packages[@]}" "${example_packages[@]}"
         build
         ;;
     package)
