@@ -29,9 +29,10 @@ if ! grep -q "marovexc (= $version)" <<< "$(dpkg-deb -f "$window_deb" Depends)";
     echo "the window's package does not depend on marovexc $version: $(dpkg-deb -f "$window_deb" Depends)" >&2
     exit 1
 fi
-recommends=$(dpkg-deb -f "$window_deb" Recommends)
-if [ "$recommends" != "fonts-wqy-microhei | fonts-noto-cjk" ]; then
-    echo "the window's package recommends \"$recommends\", not a CJK font for the captions" >&2
+# Without a CJK font every caption is a box: a system that installs no
+# Recommends (servers, containers) must get one all the same.
+if ! grep -q "fonts-wqy-microhei | fonts-noto-cjk" <<< "$(dpkg-deb -f "$window_deb" Depends)"; then
+    echo "the window's package does not depend on a CJK font for the captions: $(dpkg-deb -f "$window_deb" Depends)" >&2
     exit 1
 fi
 
