@@ -7,22 +7,23 @@
 set -euo pipefail
 source_dir=$1
 if [ "$(id -u)" -ne 0 ] || ! command -v runuser >/dev/null; then
-    echo "needs root and runuser: skipped"
-    exit 0
-fi
-if ! runuser -u nobody -- test -r "$source_dir/tools/dev.sh"; then
-    echo "nobody cannot read $source_dir/tools/dev.sh: skipped"
-    exit 0
+    echo "SKIP: needs root and runuser"
+    exit 77
 fi
 bin=$(mktemp -d)
 chmod 755 "$bin"
 trap 'rm -rf "$bin"' EXIT
+# The checkout may be where nobody cannot reach (under /root, 0700 on a
+# fresh system): nobody runs a copy.
+mkdir "$bin/tools"
+cp "$source_dir/tools/dev.sh" "$bin/tools/dev.sh"
+chmod 755 "$bin/tools" "$bin/tools/dev.sh"
 for tool in bash env id dirname dpkg-query grep; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
 done
 missing=marovex-no-such-package
 set +e
-out=$(runuser -u nobody -- env PATH="$bin" bash "$source_dir/tools/dev.sh" install "$missing" 2>&1)
+out=$(runuser -u nobody -- env PATH="$bin" bash "$bin/tools/dev.sh" install "$missing" 2>&1)
 status=$?
 set -e
 echo "$out"
