@@ -5,10 +5,11 @@
 # on a fresh system or in a container would. In it:
 #   1. a copy of the bare root builds the command-line tool alone
 #      (MAROVEX_GUI=0 tools/dev.sh build) and must need no Qt;
-#   2. tools/dev.sh test must pass and run every test that tests/ defines
+#   2. tools/dev.sh run, from the bare root, must open the window (on an
+#      Xvfb of this machine) and build nothing it does not run;
+#   3. tools/dev.sh test must pass and run every test that tests/ defines
 #      (listed from the source, so a test that was silently not registered,
 #      or skipped, fails the stage);
-#   3. tools/dev.sh run must open the window (on an Xvfb of this machine);
 #   4. MAROVEX_GUI=0 tools/dev.sh test, the README's Windows build, and its
 #      web example command (the server answers with its page);
 #   5. the Debian packages: built, checked with lintian, installed, used and
@@ -17,7 +18,8 @@
 # mounts and processes end with it, and the root is removed afterwards.
 # Downloaded packages are kept in MAROVEX_CI_CACHE (default
 # /var/cache/marovex-ci) for the next run on this machine; a machine without
-# them downloads them.
+# them downloads them. MAROVEX_CI_KEEP=1 keeps the roots afterwards, to look
+# into.
 #   .ci/fresh-debian.sh          (as root; installs debootstrap and Xvfb here)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +41,11 @@ if [ "${1:-}" != --inside ]; then
     # goes with it; the namespaces' mounts vanish with their last process.
     unshare --mount --pid --fork --kill-child --propagation private \
         bash "$0" --inside "$work" "$cache" || status=$?
-    rm -rf --one-file-system "$work"
+    if [ "${MAROVEX_CI_KEEP:-0}" = 1 ]; then
+        echo "the roots are kept in $work"
+    else
+        rm -rf --one-file-system "$work"
+    fi
     exit "$status"
 fi
 
@@ -149,8 +155,8 @@ cli_only() {
     # cmake must agree on it, whichever came first.
     in_root "$work/cli-root" 'cmake -S . -B build-cli -DMAROVEX_GUI=OFF >/dev/null && cmake --build build-cli >/dev/null' \
         || { echo "FAIL: cmake -S . -B build-cli after dev.sh" >&2; return 1; }
-    in_root "$work/cli-root" 'cmake -S . -B build-hand -DMAROVEX_GUI=OFF >/dev/null && cmake --build build-hand >/dev/null
-                              && MAROVEX_GUI=0 MAROVEX_BUILD_DIR=$PWD/build-hand tools/dev.sh build >/dev/null' \
+    in_root "$work/cli-root" 'cmake -S . -B build-hand -DMAROVEX_GUI=OFF >/dev/null && cmake --build build-hand >/dev/null &&
+                              MAROVEX_GUI=0 MAROVEX_BUILD_DIR=$PWD/build-hand tools/dev.sh build >/dev/null' \
         || { echo "FAIL: tools/dev.sh build in a folder that cmake made first" >&2; return 1; }
     [ -x "$tool" ]
 }
@@ -182,6 +188,10 @@ full_test() {
         return 1
     fi
     echo "all $(defined_tests | wc -l) tests that tests/ defines ran and passed"
+    # What passing tests left out inside (a compiler or tool missing, say).
+    local inner=$root/root/marovex/build/Testing/Temporary/LastTest.log
+    echo "skipped inside passing tests:"
+    grep -h -E '^SKIP|SKIP ' "$inner" | sed 's/^/  /' || echo "  nothing"
 }
 
 window() {
@@ -215,7 +225,13 @@ window() {
         echo "FAIL: tools/dev.sh run showed no window" >&2
         return 1
     fi
+    apt_figures "$log/run"
     echo "tools/dev.sh run showed the window \"$title\""
+    # It builds what it runs: no test program yet.
+    if [ -e "$root/root/marovex/build/tests/tst_cli" ]; then
+        echo "FAIL: tools/dev.sh run built the tests" >&2
+        return 1
+    fi
 }
 
 cli_tests() {
@@ -272,8 +288,8 @@ mount_system "$work/cli-root"
 mount_system "$root"
 echo "the bare root: $(chroot "$root" dpkg-query -W | wc -l) packages"
 run_step "MAROVEX_GUI=0 tools/dev.sh build" cli_only
-run_step "tools/dev.sh test" full_test
 run_step "tools/dev.sh run" window
+run_step "tools/dev.sh test" full_test
 run_step "MAROVEX_GUI=0 tools/dev.sh test" cli_tests
 run_step "the Windows build" windows_build
 run_step "the web example" web_example
