@@ -37,10 +37,17 @@ if [ "${1:-}" != --inside ]; then
     mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
     work=$(mktemp -d /var/tmp/marovex-fresh.XXXXXX)
     status=0
-    # --kill-child: if this script is killed, everything started inside
-    # goes with it; the namespaces' mounts vanish with their last process.
+    # The namespaces' mounts vanish with their last process. unshare holds
+    # back SIGTERM and SIGINT until its child ends, so a stop is passed on as
+    # SIGKILL to unshare, whose --kill-child then takes every process inside
+    # with it.
     unshare --mount --pid --fork --kill-child --propagation private \
-        bash "$0" --inside "$work" "$cache" || status=$?
+        bash "$0" --inside "$work" "$cache" &
+    inside=$!
+    trap 'kill -KILL "$inside" 2>/dev/null; wait "$inside" || true; rm -rf --one-file-system "$work"; exit 130' \
+        INT TERM HUP
+    wait "$inside" || status=$?
+    trap - INT TERM HUP
     if [ "${MAROVEX_CI_KEEP:-0}" = 1 ]; then
         echo "the roots are kept in $work"
     else
@@ -153,11 +160,11 @@ cli_only() {
     fi
     # The README's hand-made build into the same folder: dev.sh and plain
     # cmake must agree on it, whichever came first.
-    in_root "$work/cli-root" 'cmake -S . -B build-cli -DMAROVEX_GUI=OFF >/dev/null && cmake --build build-cli >/dev/null' \
-        || { echo "FAIL: cmake -S . -B build-cli after dev.sh" >&2; return 1; }
-    in_root "$work/cli-root" 'cmake -S . -B build-hand -DMAROVEX_GUI=OFF >/dev/null && cmake --build build-hand >/dev/null &&
-                              MAROVEX_GUI=0 MAROVEX_BUILD_DIR=$PWD/build-hand tools/dev.sh build >/dev/null' \
-        || { echo "FAIL: tools/dev.sh build in a folder that cmake made first" >&2; return 1; }
+    in_root "$work/cli-root" 'cmake -S . -B build-cli -DMAROVEX_GUI=OFF && cmake --build build-cli' \
+        > "$log/cli-cmake-after" 2>&1 || { echo "FAIL: cmake -S . -B build-cli after dev.sh" >&2; return 1; }
+    in_root "$work/cli-root" 'cmake -S . -B build-hand -DMAROVEX_GUI=OFF && cmake --build build-hand &&
+                              MAROVEX_GUI=0 MAROVEX_BUILD_DIR=$PWD/build-hand tools/dev.sh build' \
+        > "$log/cli-cmake-first" 2>&1 || { echo "FAIL: tools/dev.sh build in a folder that cmake made first" >&2; return 1; }
     [ -x "$tool" ]
 }
 
@@ -294,6 +301,11 @@ run_step "MAROVEX_GUI=0 tools/dev.sh test" cli_tests
 run_step "the Windows build" windows_build
 run_step "the web example" web_example
 run_step "Debian packages" packages
+# CMake's word for an option that a README command passes in vain.
+if grep -l 'Manually-specified variables were not used' "$log"/*; then
+    echo "FAIL: a configure step above warned of variables it did not use" >&2
+    status=1
+fi
 echo "disk used by the root: $(du -sh --one-file-system "$root" | cut -f1)"
 printf '=== fresh root: %s\n' "${step_times[@]}"
 exit "$status"

@@ -108,10 +108,11 @@ build() {
         options+=(-DMAROVEX_CROSS_TESTS=OFF)
     fi
     # Without the window, Qt is made unfindable even where it is installed:
-    # nothing of the engine or marovexc may need it.
+    # nothing of the engine or marovexc may need it. Every lookup of Qt goes
+    # through the name QT first, so that one is enough (CMake warns of the
+    # others as unused).
     if [ "$gui" = 0 ]; then
-        options+=(-DCMAKE_DISABLE_FIND_PACKAGE_QT=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
-                  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
+        options+=(-DCMAKE_DISABLE_FIND_PACKAGE_QT=ON)
     fi
     # A folder configured before (by hand, say with Unix Makefiles) keeps its
     # generator: CMake refuses to switch one.
