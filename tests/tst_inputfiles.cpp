@@ -88,6 +88,13 @@ void TestInputFiles::walk_data()
         << QStringList{"www"} << QStringList{"www/css/site.css = css/site.css", "www/js/site.css = js/site.css"}
         << QStringList{"www", "www/a", "www/css", "www/empty", "www/js", "www/loop", "www/shared"}
         << QStringList{"+*.css", "+*.ttf", "-again/**", "-shared/*"};
+    // A glob ending in "/" leaves its folders out unlisted, at any depth.
+    QTest::newRow("folders by trailing slash")
+        << QStringList{"www"}
+        << QStringList{"www/B.txt = B.txt", "www/a.txt = a.txt", "www/a/b.txt = a/b.txt",
+                       "www/css/site.css = css/site.css", "www/js/site.css = js/site.css", "www/link.txt = link.txt"}
+        << QStringList{"www", "www/a", "www/css", "www/empty", "www/js"}
+        << QStringList{"-again/", "-shared/", "-loop/"};
     QTest::newRow("a glob with a folder is matched from the top")
         << QStringList{"www"} << QStringList{"www/a/b.txt = a/b.txt"}
         << QStringList{"www", "www/a", "www/css", "www/empty", "www/js", "www/shared"}
@@ -176,34 +183,30 @@ void TestInputFiles::unreadableFolderFails()
 
 void TestInputFiles::globs_data()
 {
-    QTest::addColumn<QString>("glob");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("glob");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("* in the name") << "*.css" << "site.css" << true;
-    QTest::newRow("no / matches at any depth") << "*.css" << "a/b/site.css" << true;
-    QTest::newRow("* is not ** ") << "a/*.css" << "a/b/site.css" << false;
-    QTest::newRow("/ anchors at the top") << "b/*.css" << "a/b/site.css" << false;
-    QTest::newRow("* stops at the end") << "*.css" << "site.css.map" << false;
-    QTest::newRow("? one character") << "?.js" << "a.js" << true;
-    QTest::newRow("? not two") << "?.js" << "ab.js" << false;
-    QTest::newRow("? not /") << "a?b" << "a/b" << false;
-    QTest::newRow("**/ no folder") << "**/x.txt" << "x.txt" << true;
-    QTest::newRow("**/ many folders") << "**/x.txt" << "a/b/c/x.txt" << true;
-    QTest::newRow("dir/**") << "img/**" << "img/a/b.png" << true;
-    QTest::newRow("dir/** not its namesake") << "img/**" << "imgs/b.png" << false;
-    QTest::newRow("** inside a name") << "a**z" << "ab/cz" << true;
-    QTest::newRow("middle **/") << "a/**/z" << "a/z" << true;
-    QTest::newRow("brackets are plain") << "[ab].txt" << "[ab].txt" << true;
-    QTest::newRow("case counts") << "*.PNG" << "a.png" << false;
-    QTest::newRow("? is one byte") << "?.txt" << QString::fromUtf8("\xC3\xA9.txt") << false;
-    QTest::newRow("UTF-8 names") << QString::fromUtf8("\xE5\x9B\xBE/*") << QString::fromUtf8("\xE5\x9B\xBE/a.png") << true;
+    // Shared with the test of marovex_embed's regular expressions. The rows
+    // with many stars would take minutes if every star were tried at every
+    // place.
+    QFile cases(QStringLiteral(MAROVEX_SOURCE_DIR "/tests/data/globs.txt"));
+    QVERIFY(cases.open(QIODevice::ReadOnly));
+    while (!cases.atEnd()) {
+        const QByteArray line = cases.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int comment = line.indexOf("  # ");
+        const QList<QByteArray> fields = line.left(comment).simplified().split(' ');
+        QCOMPARE(fields.size(), 3);
+        QTest::newRow(line.mid(comment + 4).constData()) << fields[0] << fields[1] << (fields[2] == "yes");
+    }
 }
 
 void TestInputFiles::globs()
 {
-    QFETCH(QString, glob);
-    QFETCH(QString, name);
+    QFETCH(QByteArray, glob);
+    QFETCH(QByteArray, name);
     QFETCH(bool, matches);
     QCOMPARE(globMatches(glob.toStdString(), name.toStdString()), matches);
 }

@@ -43,11 +43,13 @@ css/site.css and gives _css_site_css. They come in byte-wise order of those
 names; files and folders whose names start with "." are skipped (unless
 --hidden), and symbolic links are followed, each file embedded once.
 --include and --exclude choose among them by glob, matched against that
-relative name: "*" matches within one folder's name, "?" one character,
-"**" across folders ("**/" also none); a glob without "/" is matched
-against the file's own name at any depth ("*.map" takes js/app.js.map).
-A file is taken when it matches an --include (or none is given) and no
---exclude; a FILE named directly is always taken.
+relative name as in .gitignore: "*" matches within one folder's name, "?"
+one character, "[ch]", "[a-z]" or "[!.]" one of a class, "**" across
+folders ("**/" also none); a glob without "/" is matched against the
+file's own name at any depth ("*.map" takes js/app.js.map), one that starts
+with "/" from the top, one that ends in "/" every file under such folders
+("node_modules/"). A file is taken when it matches an --include (or none is
+given) and no --exclude; a FILE named directly is always taken.
 
 For a web server, --table with --compress gzip stores each file as a gzip
 member when that saves a tenth of it and 256 bytes (else as it is; PNG,
@@ -108,8 +110,8 @@ Options:
   --include <GLOB>       Take only the files under folders that match GLOB;
                          may be given more than once.
   --exclude <GLOB>       Leave out the files under folders that match GLOB
-                         (and folders matching "DIR/**" unlisted); may be
-                         given more than once.
+                         (and folders matching "DIR/" or "DIR/**" unlisted);
+                         may be given more than once.
   --hidden               Also take files and folders whose names start with
                          "." under folders.
   --files-from <LIST>    Also embed the files and folders named in LIST, one

@@ -6,11 +6,16 @@
 namespace marovex {
 
 // Whether a glob matches a file's relative name ("css/site.css"), byte for
-// byte. "*" matches any run of characters but "/", "?" one character but
-// "/", and "**" any run including "/"; "**/" also matches no folder at all,
-// so "**/*.css" takes "a.css" too. A glob without "/" is matched against
-// the file's own name at any depth, as if "**/" came before it: "*.map"
-// takes "js/app.js.map". Nothing else is special.
+// byte, in time proportional to the name's length times the glob's. "*"
+// matches any run of characters but "/", "?" one character but "/", "[...]"
+// one character of a class ("[ch]", "[a-z]", "[!.]" or "[^.]" for any but
+// those; never "/"), and "**" any run including "/"; "**/" also matches no
+// folder at all, so "**/*.css" takes "a.css" too. As in .gitignore: a glob
+// without "/" is matched against the file's own name at any depth, as if
+// "**/" came before it ("*.map" takes "js/app.js.map"); one that starts with
+// "/" or "./" is matched from the top ("/a.txt" takes "a.txt" alone); one
+// that ends in "/" names folders and takes every file under them
+// ("node_modules/"). Nothing else is special.
 bool globMatches(const std::string &glob, const std::string &name);
 
 // Which of the files found under a folder a run takes. A file named
