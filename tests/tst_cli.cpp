@@ -132,6 +132,8 @@ private slots:
 #ifdef Q_OS_LINUX
     void killedRunsOnFuseAreCleanedUp();
 #endif
+    void fileListsFromWindowsTools_data();
+    void fileListsFromWindowsTools();
     void headerUntouchedWhenOnlyBytesChange();
     void helpAndVersion();
     void manualPagesAgreeWithTheHelp();
@@ -179,6 +181,35 @@ void TestCli::writesWhatTheEngineWrites()
         const QByteArray fromCli = readFile(dir.filePath(QStringLiteral("cli/") + QLatin1String(name)));
         QVERIFY(fromCli.contains("_my_notes_txt[]"));
         QCOMPARE(fromCli, readFile(dir.filePath(QStringLiteral("engine/") + QLatin1String(name))));
+    }
+}
+
+// A list written by dir /b or Notepad: CR LF line ends, a byte order mark.
+void TestCli::fileListsFromWindowsTools_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::newRow("LF") << QByteArray("logo.png\nmy notes.txt\n");
+    QTest::newRow("CR LF") << QByteArray("logo.png\r\nmy notes.txt\r\n");
+    QTest::newRow("CR LF, no last line end") << QByteArray("logo.png\r\nmy notes.txt");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFlogo.png\nmy notes.txt\n");
+    QTest::newRow("both") << QByteArray("\xEF\xBB\xBFlogo.png\r\nmy notes.txt\r\n");
+}
+
+void TestCli::fileListsFromWindowsTools()
+{
+    QFETCH(QByteArray, list);
+    QDir dir(m_dir->path());
+    dir.mkdir(QStringLiteral("listed"));
+    dir.mkdir(QStringLiteral("named"));
+    writeFile(dir.filePath(QStringLiteral("list.txt")), list);
+
+    const Run listed = marovexc(m_dir->path(), {"-o", "listed/res.c", "--files-from", "list.txt"});
+    QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
+    const Run named = marovexc(m_dir->path(), {"-o", "named/res.c", "logo.png", "my notes.txt"});
+    QCOMPARE(named.exitCode, 0);
+    for (const char *name : {"res.c", "res.h"}) {
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("listed/") + QLatin1String(name))),
+                 readFile(dir.filePath(QStringLiteral("named/") + QLatin1String(name))));
     }
 }
 

@@ -160,14 +160,21 @@ bool readFileList(const std::string &listPath, std::vector<std::string> *inputs,
         *exitCode = ConversionFailed;
         return false;
     }
+    // Lists made on Windows (dir /b, Notepad) end their lines in CR LF and
+    // may start with a byte order mark; no name holds either, as names with
+    // control characters are refused.
+    size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (!content.empty() && content.back() == '\n')
         content.pop_back();
-    if (content.empty())
+    if (!content.empty() && content.back() == '\r')
+        content.pop_back();
+    if (content.size() <= start)
         return true;
-    size_t start = 0;
     for (;;) {
         const size_t end = content.find('\n', start);
-        const std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.empty()) {
             *exitCode = usageError("an input file name is empty (in " + quotedPath(listPath) + ")");
             return false;
