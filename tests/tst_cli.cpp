@@ -132,6 +132,8 @@ private slots:
 #ifdef Q_OS_LINUX
     void killedRunsOnFuseAreCleanedUp();
 #endif
+    void outputInsideAnEmbeddedFolder_data();
+    void outputInsideAnEmbeddedFolder();
     void fileListsFromWindowsTools_data();
     void fileListsFromWindowsTools();
     void headerUntouchedWhenOnlyBytesChange();
@@ -182,6 +184,39 @@ void TestCli::writesWhatTheEngineWrites()
         QVERIFY(fromCli.contains("_my_notes_txt[]"));
         QCOMPARE(fromCli, readFile(dir.filePath(QStringLiteral("engine/") + QLatin1String(name))));
     }
+}
+
+// The advice must lead out: with --hidden, a dot folder is walked too.
+void TestCli::outputInsideAnEmbeddedFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    // What the advice says to do, which must then work.
+    QTest::addColumn<QStringList>("advised");
+    QTest::newRow("plain") << QStringList{"-o", "site/o.c", "site"}
+                           << "Cannot write \"site/o.c\" into the folder \"site\", whose files are embedded: write it "
+                              "elsewhere, or in a folder whose name starts with \".\""
+                           << QStringList{"-o", "site/.gen/o.c", "site"};
+    QTest::newRow("hidden") << QStringList{"--hidden", "-o", "site/.gen/o.c", "site"}
+                            << "Cannot write \"site/.gen/o.c\" into the folder \"site/.gen\", whose files are "
+                               "embedded: write it elsewhere, or leave its folder out (--exclude)"
+                            << QStringList{"--hidden", "--exclude", ".gen/", "-o", "site/.gen/o.c", "site"};
+}
+
+void TestCli::outputInsideAnEmbeddedFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QStringList, advised);
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("site/.gen")));
+    writeFile(dir.filePath(QStringLiteral("site/a.txt")), "a");
+
+    const Run run = marovexc(m_dir->path(), arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("marovexc: ") + message + QLatin1Char('\n'));
+    const Run followed = marovexc(m_dir->path(), advised);
+    QVERIFY2(followed.exitCode == 0, qPrintable(followed.err));
 }
 
 // A list written by dir /b or Notepad: CR LF line ends, a byte order mark.

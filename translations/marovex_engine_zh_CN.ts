@@ -104,6 +104,10 @@
         <translation>无法将 %1 写入文件夹 %2，因为其中的文件正被嵌入：请写到别处，或写到名称以“.”开头的文件夹中</translation>
     </message>
     <message>
+        <source>Cannot write %1 into the folder %2, whose files are embedded: write it elsewhere, or leave its folder out (--exclude)</source>
+        <translation>无法将 %1 写入文件夹 %2，因为其中的文件正被嵌入：请写到别处，或将其所在文件夹排除在外（--exclude）</translation>
+    </message>
+    <message>
         <source>Cannot convert %1: the table %2 takes the name %3</source>
         <translation>无法转换 %1：查找表 %2 已占用名称 %3</translation>
     </message>

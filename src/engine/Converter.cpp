@@ -377,13 +377,17 @@ std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::ve
         for (const WalkedFolder &walked : folders) {
             const std::string folderIdentity = fileIdentity(walked.path);
             for (const std::string &path : written) {
-                if (fileIdentity(absoluteFolder(path)) == folderIdentity) {
-                    return Error{ErrorKind::Output,
-                                 EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
-                                                "write it elsewhere, or in a folder whose name starts with \".\"")
-                                     .arg(quotedPath(path), quotedPath(walked.path)),
-                                 {}};
-                }
+                if (fileIdentity(absoluteFolder(path)) != folderIdentity)
+                    continue;
+                // Dot folders are walked too when hidden files are taken, so
+                // they are no way out then.
+                Message message = request.choice.hidden
+                    ? EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
+                                     "write it elsewhere, or leave its folder out (--exclude)")
+                    : EngineText::tr("Cannot write %1 into the folder %2, whose files are embedded: "
+                                     "write it elsewhere, or in a folder whose name starts with \".\"");
+                return Error{ErrorKind::Output, std::move(message).arg(quotedPath(path), quotedPath(walked.path)),
+                             {}};
             }
         }
     }
