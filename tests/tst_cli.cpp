@@ -492,7 +492,8 @@ void TestCli::concurrentRunsKeepPairsTogether()
 
 // While another run holds the output's lock, a run converts but does not
 // replace anything; it finishes as soon as the lock is free.
-// A run behind another says so once, and waits while the other lives.
+// A run behind another says so once, and waits while the other lives; then
+// it removes what the other left.
 void TestCli::runWaitsForTheLock()
 {
     FolderLock lock;
@@ -508,11 +509,15 @@ void TestCli::runWaitsForTheLock()
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.c"))));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
 
+    // What the holder leaves if it is killed now goes once the lock is taken.
+    const QString abandoned = m_dir->filePath(QStringLiteral(".marovex-0badf00d.tmp"));
+    writeFile(abandoned, "left by a killed run");
     lock.unlock();
     const Run run = finished(process);
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
     QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.h"))).contains("#define _logo_png_length 10\n"));
+    QVERIFY(!QFile::exists(abandoned));
 }
 
 #ifdef Q_OS_UNIX

@@ -22,6 +22,7 @@ FolderLock::Result FolderLock::lock(const std::string &folder, int timeoutMs, co
 {
     const auto started = std::chrono::steady_clock::now();
     bool told = false;
+    m_waited = false;
     for (;;) {
         switch (tryLock(folder)) {
         case Acquired:
@@ -29,6 +30,7 @@ FolderLock::Result FolderLock::lock(const std::string &folder, int timeoutMs, co
         case Refused:
             return Failed;
         case Busy:
+            m_waited = true;
             break;
         }
         if (cancel && cancel->load())

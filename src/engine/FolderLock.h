@@ -39,6 +39,8 @@ public:
     void setWaitingHook(std::function<void()> hook) { m_waiting = std::move(hook); }
 
     const Error &error() const { return m_error; }
+    // Whether the last lock() found the lock held by another run first.
+    bool waited() const { return m_waited; }
 
 private:
     enum Attempt { Acquired, Busy, Refused };
@@ -50,6 +52,7 @@ private:
     Private *d;
     std::function<void()> m_waiting;
     Error m_error;
+    bool m_waited = false;
 };
 
 } // namespace marovex

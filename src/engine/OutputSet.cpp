@@ -137,8 +137,18 @@ bool OutputSet::replaceAll()
         return fail(lock.error());
     }
 
-    // Only the holder of a folder's lock keeps contents there.
+    // Only the holder of a folder's lock keeps contents there. A holder that
+    // was killed while this run waited left its staged files too: they go
+    // now rather than on the next run.
     removeAbandonedBackups(folder);
+    if (lock.waited()) {
+        std::set<std::string> swept;
+        for (const auto &file : m_files) {
+            const std::string stagedFolder = absoluteFolder(file->staged.target());
+            if (swept.insert(stagedFolder).second)
+                StagedFile::removeAbandoned(stagedFolder);
+        }
+    }
     skipIdenticalFiles();
     std::vector<File *> pending;
     for (const auto &file : m_files) {
