@@ -40,15 +40,18 @@ std::wstring nativePath(const std::string &path)
     return L"\\\\?\\" + wide;
 }
 
-void deleteMatching(const std::string &folder, const wchar_t *pattern)
+void deleteRunFiles(const std::string &folder, bool (*isOurs)(const std::string &name))
 {
     const std::wstring native = nativePath(folder) + L"\\";
     WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW((native + pattern).c_str(), &data);
+    const HANDLE find = ::FindFirstFileExW((native + L".marovex-*").c_str(), FindExInfoBasic, &data,
+                                           FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
-        ::DeleteFileW((native + data.cFileName).c_str());
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            && isOurs(narrowed(data.cFileName)))
+            ::DeleteFileW((native + data.cFileName).c_str());
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
 }

@@ -1,6 +1,7 @@
 #include "OutputFiles.h"
 
 #include "FileSystem.h"
+#include "StagedFile.h"
 #include "WindowsText.h"
 
 #include <windows.h>
@@ -18,6 +19,26 @@ void startWriteBack(std::intptr_t, std::int64_t, std::int64_t)
 {
 }
 
+namespace {
+
+// A backup's last two digits are a check of the six before them, so that a
+// user's file that merely looks like one (".marovex-12345678.bak") is told
+// apart and kept: the cleanup deletes only names that a run made.
+unsigned backupCheck(unsigned random)
+{
+    return ((random * 2654435761u) >> 24) & 0xFFu;
+}
+
+bool isBackupName(const std::string &name)
+{
+    if (!StagedFile::isRunName(name, ".bak"))
+        return false;
+    const unsigned digits = unsigned(std::stoul(name.substr(9, 8), nullptr, 16));
+    return (digits & 0xFFu) == backupCheck(digits >> 8);
+}
+
+} // namespace
+
 PreviousContent::~PreviousContent()
 {
     if (!m_backup.empty())
@@ -28,8 +49,9 @@ bool PreviousContent::keep(const std::string &path, int *errorCode)
 {
     const std::string folder = absoluteFolder(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned random = (::GetTickCount() * 2654435761u + unsigned(attempt)) & 0xFFFFFFu;
         char name[32];
-        std::snprintf(name, sizeof name, ".marovex-%08x.bak", unsigned(::GetTickCount() * 2654435761u + attempt));
+        std::snprintf(name, sizeof name, ".marovex-%06x%02x.bak", random, backupCheck(random));
         const std::string backup = joinPath(folder, name);
         if (::CreateHardLinkW(nativePath(backup).c_str(), nativePath(path).c_str(), nullptr)
             || ::CopyFileW(nativePath(path).c_str(), nativePath(backup).c_str(), TRUE)) {
@@ -60,7 +82,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
 
 void removeAbandonedBackups(const std::string &folder)
 {
-    deleteMatching(folder, L".marovex-????????.bak");
+    deleteRunFiles(folder, isBackupName);
 }
 
 bool removeFile(const std::string &path, int *errorCode)

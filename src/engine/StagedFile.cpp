@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace marovex {
@@ -23,6 +24,20 @@ std::string resolvedPath(const std::string &path)
     for (int depth = 0; depth < 128 && isSymLink(resolved); ++depth)
         resolved = linkTarget(resolved);
     return resolved;
+}
+
+bool StagedFile::isRunName(const std::string &name, const char *suffix)
+{
+    static const char prefix[] = ".marovex-";
+    const size_t prefixLength = sizeof prefix - 1;
+    if (name.size() != prefixLength + 8 + std::strlen(suffix) || name.compare(0, prefixLength, prefix) != 0)
+        return false;
+    for (size_t i = prefixLength; i < prefixLength + 8; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return name.compare(prefixLength + 8, std::string::npos, suffix) == 0;
 }
 
 std::string StagedFile::hiddenName(const std::string &folder)

@@ -48,6 +48,10 @@ public:
     // left behind (where the new content needs a name from the start), and
     // none that a live run holds: each run keeps its file locked.
     static void removeAbandoned(const std::string &folder);
+    // Whether a file's own name is one that a run makes: ".marovex-", eight
+    // lowercase hexadecimal digits, then suffix (".tmp", ".bak"). Nothing
+    // else is ever removed as a run's leftover.
+    static bool isRunName(const std::string &name, const char *suffix);
 
 private:
     struct Private;

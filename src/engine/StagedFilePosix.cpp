@@ -16,19 +16,6 @@ namespace marovex {
 
 namespace {
 
-bool isHiddenName(const char *name)
-{
-    static const char prefix[] = ".marovex-";
-    if (std::strncmp(name, prefix, sizeof prefix - 1) != 0)
-        return false;
-    const char *digits = name + sizeof prefix - 1;
-    for (int i = 0; i < 8; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(digits[i])))
-            return false;
-    }
-    return std::strcmp(digits + 8, ".tmp") == 0;
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -50,7 +37,7 @@ void StagedFile::removeAbandoned(const std::string &folder)
     if (!listing)
         return;
     while (const dirent *entry = ::readdir(listing)) {
-        if (!isHiddenName(entry->d_name))
+        if (!isRunName(entry->d_name, ".tmp"))
             continue;
         const std::string name = joinPath(folder, entry->d_name);
         const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);

@@ -14,7 +14,7 @@ namespace marovex {
 // killed runs left can be deleted.
 void StagedFile::removeAbandoned(const std::string &folder)
 {
-    deleteMatching(folder, L".marovex-????????.tmp");
+    deleteRunFiles(folder, [](const std::string &name) { return isRunName(name, ".tmp"); });
 }
 
 struct StagedFile::Private

@@ -11,8 +11,10 @@ std::string narrowed(const std::wstring &text);
 // A path for the wide API: UTF-8 widened, "/" as "\".
 std::wstring nativePath(const std::string &path);
 
-// Deletes the files in folder whose names match pattern (with "?" and "*"),
-// except those that a live handle keeps from being deleted.
-void deleteMatching(const std::string &folder, const wchar_t *pattern);
+// Deletes the files in folder whose own names isOurs() takes, each name as
+// the system lists it (the system's patterns ignore case and match 8.3
+// short names too, so they only narrow the listing); a file that a live
+// handle keeps from being deleted stays.
+void deleteRunFiles(const std::string &folder, bool (*isOurs)(const std::string &name));
 
 } // namespace marovex

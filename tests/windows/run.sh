@@ -10,7 +10,8 @@
 #     by it), and the programs run under Wine print the embedded bytes;
 #   - runs on one output at the same time leave a source and header of the
 #     same run; a killed run leaves the previous files, and what it left is
-#     removed by the next run; a failing run leaves the previous files.
+#     removed by the next run; a failing run leaves the previous files;
+#     the user's files that merely look like a run's are never removed.
 #   tests/windows/run.sh SOURCE_DIR LINUX_MAROVEXC WORK_DIR
 # Exits 77 (skipped) when MinGW-w64's g++ or Wine is missing.
 set -uo pipefail
@@ -208,6 +209,22 @@ cmp kill/res.c kill/before.c && cmp kill/res.h kill/before.h || fail "a failing 
 left=$(ls -A kill | tr '\n' ' ')
 [ "$left" = "before.c before.h res.c res.h " ] || fail "after a failing run, the folder holds: $left"
 rm -f big.bin
+
+echo "=== the user's files that look like a run's"
+# The cleanup removes only names that a run makes: the system's own
+# patterns ignore case and take any character for "?", and a backup's name
+# carries a check of its digits. A run's own leftovers still go.
+mkdir -p lookalike
+users=(.marovex-backup01.bak .MAROVEX-12345678.TMP .marovex-abcdefgh.tmp .marovex-12345678.bak
+       .marovex-1234ABCD.tmp .marovex-0badf00d.tmp.txt .marovex-0badf00d)
+for name in "${users[@]}"; do printf 'mine' > "lookalike/$name"; done
+printf 'left by a killed run' > lookalike/.marovex-0badf00d.tmp
+printf 'previous' > lookalike/res.c
+win -o lookalike/res.c "in/ä.bin" 2>err.txt || fail "the run beside look-alike files: $(cat err.txt)"
+for name in "${users[@]}"; do
+    [ "$(cat "lookalike/$name" 2>/dev/null)" = mine ] || fail "the run deleted the user's $name"
+done
+[ -e lookalike/.marovex-0badf00d.tmp ] && fail "a killed run's .marovex-0badf00d.tmp was not removed"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "windows: marovexc.exe under Wine agrees with Linux and keeps its promises"
