@@ -55,14 +55,14 @@ Run marovexc(const QString &dir, const QStringList &arguments)
 
 // For arguments a QStringList cannot carry (raw bytes) or limits only a
 // shell sets: the script runs marovexc as "$M".
-Run marovexcFromShell(const QString &dir, const QString &script)
+Run marovexcFromShell(const QString &dir, const QString &script, const QString &shell = QStringLiteral("/bin/sh"))
 {
     QProcess process;
     process.setWorkingDirectory(dir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("M"), QStringLiteral(MAROVEXC));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    process.start(shell, {QStringLiteral("-c"), script});
     return finished(process);
 }
 
@@ -132,6 +132,9 @@ private slots:
 #ifdef Q_OS_LINUX
     void killedRunsOnFuseAreCleanedUp();
 #endif
+#ifdef Q_OS_UNIX
+    void foldersDeeperThanPathMaxAreWalked();
+#endif
     void outputInsideAnEmbeddedFolder_data();
     void outputInsideAnEmbeddedFolder();
     void fileListsFromWindowsTools_data();
@@ -185,6 +188,31 @@ void TestCli::writesWhatTheEngineWrites()
         QCOMPARE(fromCli, readFile(dir.filePath(QStringLiteral("engine/") + QLatin1String(name))));
     }
 }
+
+#ifdef Q_OS_UNIX
+// A folder given by a short relative name whose full path is longer than
+// PATH_MAX: every folder under it is walked (none counted as seen because
+// its full path could not be resolved), and the depfile names them all.
+void TestCli::foldersDeeperThanPathMaxAreWalked()
+{
+    const Run run = marovexcFromShell(m_dir->path(), QStringLiteral(
+        "top=$PWD; n=$(printf 'p%.0s' $(seq 200))\n"
+        "for i in $(seq 21); do mkdir \"$n\" && cd -P \"$n\" || exit 9; done\n"
+        "mkdir -p site/css site/js && echo hi > site/index.html && echo 'b{}' > site/css/site.css"
+        " && echo 'x()' > site/js/app.js || exit 9\n"
+        "\"$M\" --table web -o \"$top/w.c\" --depfile \"$top/w.d\" site; status=$?\n"
+        "cd \"$top\" && rm -rf \"$n\"; exit $status"),
+        // bash, whose cd goes one folder down from where it is: dash's
+        // works from the whole path, which is too long here.
+        QStringLiteral("bash"));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("w.h"))).contains("#define web_count 3\n"));
+    const QByteArray depfile = readFile(m_dir->filePath(QStringLiteral("w.d")));
+    for (const char *name : {"site/index.html", "site/css/site.css", "site/js/app.js", "site/css", "site/js"})
+        QVERIFY2(depfile.contains(QByteArray("  ") + name + " \\\n") || depfile.endsWith(QByteArray("  ") + name + "\n"),
+                 name);
+}
+#endif
 
 // The advice must lead out: with --hidden, a dot folder is walked too.
 void TestCli::outputInsideAnEmbeddedFolder_data()

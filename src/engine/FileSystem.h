@@ -35,6 +35,11 @@ std::string linkTarget(const std::string &path);
 // Links, "." and ".." resolved; empty when the file does not exist.
 std::string canonicalPath(const std::string &path);
 
+// A key equal for two paths exactly when they name the same existing file
+// or folder, however long their full paths (the device and file number, not
+// a resolved path); false with the system's error code.
+bool fileKey(const std::string &path, std::string *key, int *errorCode);
+
 std::string currentFolder();
 bool isAbsolutePath(const std::string &path);
 // Made absolute against the current folder, then cleaned (cleanPath()).

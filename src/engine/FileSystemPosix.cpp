@@ -83,6 +83,17 @@ std::string canonicalPath(const std::string &path)
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
+bool fileKey(const std::string &path, std::string *key, int *errorCode)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) {
+        *errorCode = errno;
+        return false;
+    }
+    *key = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
+    return true;
+}
+
 std::string currentFolder()
 {
     std::string buffer(PATH_MAX, '\0');

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace marovex {
 
@@ -111,6 +113,27 @@ std::string canonicalPath(const std::string &path)
         return absolutePath(path);
     full.resize(length);
     return enginePath(full);
+}
+
+bool fileKey(const std::string &path, std::string *key, int *errorCode)
+{
+    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *errorCode = int(::GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = ::GetFileInformationByHandle(file, &information);
+    if (!known)
+        *errorCode = int(::GetLastError());
+    ::CloseHandle(file);
+    if (!known)
+        return false;
+    *key = std::to_string(information.dwVolumeSerialNumber) + ':'
+        + std::to_string((std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+    return true;
 }
 
 std::string currentFolder()

@@ -49,10 +49,19 @@ public:
 
     bool walk(const std::string &folder, const std::string &prefix)
     {
-        if (!m_seen.insert(canonicalPath(folder)).second)
+        // Keyed by the folder's identity, not its resolved path, which the
+        // system cannot give for a folder whose full path exceeds PATH_MAX.
+        std::string key;
+        int errorCode = 0;
+        if (!fileKey(folder, &key, &errorCode)) {
+            const std::string reason = systemReason(errorCode);
+            m_error = {ErrorKind::Input,
+                       EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), reason), reason};
+            return false;
+        }
+        if (!m_seen.insert(key).second)
             return true;
         std::vector<FolderEntry> listed;
-        int errorCode = 0;
         if (!listFolder(folder, &listed, &errorCode)) {
             const std::string reason = systemReason(errorCode);
             m_error = {ErrorKind::Input,
