@@ -328,6 +328,35 @@ function(_marovex_embed_plain_path path links result)
     set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
+# Stops configuring unless program (MAROVEX_EXECUTABLE) is a marovexc that
+# runs on the build machine with the version (major.minor) that this Marovex
+# has, so that a wrong path, another program or a marovexc built for the
+# target is said at once, not as an unrelated failure of the build.
+function(_marovex_check_executable program version)
+    set(what "MAROVEX_EXECUTABLE is \"${program}\"")
+    set(needed "it must be a marovexc ${version} built for the build machine")
+    if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+        message(FATAL_ERROR "${what}, which does not exist: ${needed}.")
+    endif()
+    execute_process(COMMAND "${program}" --version
+                    OUTPUT_VARIABLE printed ERROR_QUIET RESULT_VARIABLE result)
+    string(STRIP "${printed}" printed)
+    if(NOT result EQUAL 0)
+        # result is the exit code, or the system's reason when it did not start.
+        if(result MATCHES "^[0-9]+$")
+            set(result "it exited with ${result}")
+        endif()
+        message(FATAL_ERROR "${what}, which does not run here (${result}): ${needed}, not for the target.")
+    endif()
+    if(NOT printed MATCHES "^marovexc ([0-9]+)\\.([0-9]+)\\.[0-9]+")
+        message(FATAL_ERROR "${what}, which is not marovexc (its --version printed \"${printed}\"): ${needed}.")
+    endif()
+    if(NOT version MATCHES "^${CMAKE_MATCH_1}\\.${CMAKE_MATCH_2}(\\.|$)")
+        message(FATAL_ERROR "${what}, which is ${printed}: ${needed}.")
+    endif()
+    message(STATUS "marovexc for the build machine: ${program} (${printed})")
+endfunction()
+
 # A glob of marovexc's --include and --exclude as a regular expression over
 # the relative name, with marovexc's meaning: "*", "?" and "[...]" stop at
 # "/", "**" does not, "**/" matches no folder too; a glob without "/" matches

@@ -312,4 +312,33 @@ foreach(refusal
         message(FATAL_ERROR "marovex_embed did not refuse ${kind}:\n${out}")
     endif()
 endforeach()
+# MAROVEX_EXECUTABLE is checked when configuring: a missing path, another
+# program or one that does not run here is said at once, naming what is needed.
+file(WRITE "${WORK_DIR}/marovexc-for-the-target" "MZ, not a program for this machine\n")
+file(CHMOD "${WORK_DIR}/marovexc-for-the-target" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+foreach(wrong
+        "${WORK_DIR}/no-such-marovexc|which does not exist"
+        "${CMAKE_COMMAND}|which is not marovexc \\(its --version printed \"cmake version"
+        "${WORK_DIR}/marovexc-for-the-target|which does not run here")
+    string(REPLACE "|" ";" wrong "${wrong}")
+    list(GET wrong 0 program)
+    list(GET wrong 1 expected)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build-executable"
+            -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
+            "-DMAROVEX_EXECUTABLE=${program}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    file(REMOVE_RECURSE "${WORK_DIR}/build-executable")
+    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+    if(result EQUAL 0 OR NOT flat MATCHES "MAROVEX_EXECUTABLE is \"[^\"]*\", ${expected}"
+       OR NOT flat MATCHES "it must be a marovexc [0-9.]+ built for the build machine")
+        message(FATAL_ERROR "MAROVEX_EXECUTABLE=${program} was not refused as it should be:\n${out}")
+    endif()
+endforeach()
+run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/build-executable"
+    -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}"
+    "-DMAROVEX_EXECUTABLE=${prefix}/bin/marovexc")
+if(NOT output MATCHES "marovexc for the build machine: [^\n]*marovexc \\(marovexc [0-9.]+\\)")
+    message(FATAL_ERROR "a right MAROVEX_EXECUTABLE was not taken:\n${output}")
+endif()
 message(STATUS "consumer project: every format built, embedded and rebuilt on change; folders tracked")
