@@ -225,6 +225,11 @@ void TestInputFiles::mediaTypes_data()
     QTest::newRow("woff2") << "f.woff2" << "font/woff2" << true;
     QTest::newRow("wasm") << "a.wasm" << "application/wasm" << false;
     QTest::newRow("gz") << "data.json.gz" << "application/gzip" << true;
+    QTest::newRow("video") << "intro.MKV" << "video/x-matroska" << true;
+    QTest::newRow("zipped office file") << "report.docx"
+                                        << "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                                        << true;
+    QTest::newRow("archive of an archive") << "site.tgz" << "application/gzip" << true;
     QTest::newRow("unknown") << "data.bin" << "application/octet-stream" << false;
     QTest::newRow("no extension") << "LICENSE" << "application/octet-stream" << false;
     QTest::newRow("a dot in the folder only") << "v1.2/README" << "application/octet-stream" << false;
