@@ -1,5 +1,6 @@
 #include "ContentDigest.h"
 #include "EngineCalls.h"
+#include "GzipMember.h"
 #include "Normalization.h"
 #include "TestFiles.h"
 
@@ -68,6 +69,7 @@ struct Input
 
 Q_DECLARE_METATYPE(QList<Input>)
 Q_DECLARE_METATYPE(QList<qint64>)
+Q_DECLARE_METATYPE(marovex::OutputFormat)
 
 class TestConverter : public QObject
 {
@@ -96,6 +98,8 @@ private slots:
     void folderInputs_data();
     void folderInputs();
     void tableText();
+    void longGzipMembersAreMadeAgain_data();
+    void longGzipMembersAreMadeAgain();
     void coffObject();
     void coffRefusesWhatItCannotHold_data();
     void coffRefusesWhatItCannotHold();
@@ -632,6 +636,58 @@ void TestConverter::folderInputs()
         }
     }
     QCOMPARE(pairs.join('|'), expected);
+}
+
+// A gzip member longer than the engine holds in memory is measured, then
+// made again from the file straight into the source: the output must be
+// the same bytes as when every member is held.
+void TestConverter::longGzipMembersAreMadeAgain_data()
+{
+    QTest::addColumn<marovex::OutputFormat>("format");
+    QTest::newRow("array") << marovex::OutputFormat::Array;
+    QTest::newRow("string") << marovex::OutputFormat::String;
+}
+
+void TestConverter::longGzipMembersAreMadeAgain()
+{
+    QFETCH(marovex::OutputFormat, format);
+    if (!marovex::gzipAvailable())
+        QSKIP("built without zlib");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir(dir.path()).mkdir(QStringLiteral("www"));
+    // Words drawn at random compress to about a third: members of about
+    // 110 KB (several chunks of source) and 700 bytes; random bytes are kept
+    // as they are.
+    QByteArray words;
+    const QByteArray noise = randomBytes(400000, 7);
+    for (int i = 0; i < noise.size(); ++i)
+        words += "abcdefghijklmnopqrstuvwxyz .\n"[static_cast<unsigned char>(noise[i]) % 29];
+    writeFile(dir.filePath(QStringLiteral("www/long.txt")), words);
+    writeFile(dir.filePath(QStringLiteral("www/short.txt")), words.left(2000));
+    writeFile(dir.filePath(QStringLiteral("www/noise.bin")), randomBytes(50000, 8));
+
+    QByteArray expected;
+    for (const std::int64_t held : {marovex::Request().heldMemberLimit, std::int64_t(1000), std::int64_t(0)}) {
+        TestOptions options;
+        options.format = format;
+        options.table = QStringLiteral("web");
+        marovex::Request request = testRequest({dir.filePath(QStringLiteral("www"))},
+                                               dir.filePath(QStringLiteral("out-%1.c").arg(held)), options);
+        request.compression = marovex::Compression::Gzip;
+        request.heldMemberLimit = held;
+        const marovex::Result result = marovex::convert(request, {});
+        QVERIFY(!result.error);
+        const QByteArray output = readFile(dir.filePath(QStringLiteral("out-%1.c").arg(held)))
+            + readFile(dir.filePath(QStringLiteral("out-%1.h").arg(held)));
+        if (expected.isEmpty()) {
+            // Both texts stored as gzip, the noise as it is.
+            QCOMPARE(output.count(", \"gzip\", "), 2);
+            expected = output;
+        } else {
+            QVERIFY2(output == expected, qPrintable(QStringLiteral("held up to %1 bytes").arg(held)));
+        }
+    }
 }
 
 // The table's declarations and definition, byte for byte; the compile test

@@ -209,7 +209,7 @@ private:
     // The file as a gzip member, when that comes out short enough (*kept).
     bool compress(const Input &input, InputReader &file, std::int64_t *counted, bool *kept)
     {
-        GzipMember member(compressedLimit(file.size()));
+        GzipMember member(compressedLimit(file.size()), m_request.heldMemberLimit);
         ContentDigest digest;
         Error error;
         bool fits = true;
@@ -230,19 +230,64 @@ private:
         if (!*kept)
             return true;
 
-        const std::string &bytes = member.bytes();
-        const auto *stored = reinterpret_cast<const unsigned char *>(bytes.data());
-        const auto size = std::int64_t(bytes.size());
+        const std::int64_t size = member.size();
         std::string text;
         if (!m_format->open(input.identifier, input.path, size, &text))
             return changedWhileRunning(input);
         if (!m_files.write(Source, text))
             return false;
-        for (std::int64_t at = 0; at < size; at += kChunkSize) {
-            if (!writeBytes(input, stored + at, std::min(kChunkSize, size - at)))
-                return false;
+        if (member.held()) {
+            const auto *stored = reinterpret_cast<const unsigned char *>(member.bytes().data());
+            for (std::int64_t at = 0; at < size; at += kChunkSize) {
+                if (!writeBytes(input, stored + at, std::min(kChunkSize, size - at)))
+                    return false;
+            }
+        } else if (!compressAgain(input, size, digest.value())) {
+            return false;
         }
         return closeArray(input, {size, *counted, true, digest.value()});
+    }
+
+    // A member too long to hold, made again from the file straight into the
+    // source, in the same chunks as a held one: deflate gives the same bytes
+    // for the same input, and a file that changed in between is caught by
+    // the member's length or the file's digest.
+    bool compressAgain(const Input &input, std::int64_t size, std::uint64_t digestValue)
+    {
+        InputReader file;
+        Error error;
+        if (!file.open(input.path, &error))
+            return fail(std::move(error));
+        std::string pending;
+        bool written = true;
+        GzipMember member(size, 0, [&](const unsigned char *bytes, std::int64_t count) {
+            pending.append(reinterpret_cast<const char *>(bytes), size_t(count));
+            size_t at = 0;
+            for (; written && pending.size() - at >= size_t(kChunkSize); at += size_t(kChunkSize))
+                written = writeBytes(input, reinterpret_cast<const unsigned char *>(pending.data() + at), kChunkSize);
+            pending.erase(0, at);
+            return written;
+        });
+        ContentDigest digest;
+        bool fits = true;
+        while (fits) {
+            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
+            if (got < 0)
+                return fail(std::move(error));
+            if (got == 0)
+                break;
+            digest.add(m_input.get(), got);
+            fits = member.add(m_input.get(), got);
+            if (cancelled())
+                return false;
+        }
+        fits = fits && member.finish();
+        if (!written)
+            return false;
+        if (!fits || member.size() != size || digest.value() != digestValue)
+            return changedWhileRunning(input);
+        return pending.empty()
+            || writeBytes(input, reinterpret_cast<const unsigned char *>(pending.data()), std::int64_t(pending.size()));
     }
 
     bool writeBytes(const Input &input, const unsigned char *bytes, std::int64_t count)

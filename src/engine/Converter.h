@@ -59,6 +59,10 @@ struct Request
     // Only with a table, in an array or string source: the arrays then hold
     // the files as stored, and the table says how.
     Compression compression = Compression::None;
+    // How long a gzip member may grow in memory while it is made. A longer
+    // one is only measured, then made again from the file straight into the
+    // source: the same bytes, with memory that stays flat whatever the size.
+    std::int64_t heldMemberLimit = std::int64_t(32) << 20;
 };
 
 // How the caller follows and steers a run. Every hook is called on the

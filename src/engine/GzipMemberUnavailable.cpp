@@ -12,8 +12,10 @@ bool gzipAvailable()
     return false;
 }
 
-GzipMember::GzipMember(std::int64_t limit)
-    : m_limit(limit)
+GzipMember::GzipMember(std::int64_t limit, std::int64_t holdAtMost, Sink sink)
+    : m_sink(std::move(sink))
+    , m_limit(limit)
+    , m_holdAtMost(holdAtMost)
     , m_failed(true)
 {
 }
@@ -31,6 +33,11 @@ bool GzipMember::finish()
 }
 
 bool GzipMember::deflateSome(const unsigned char *, std::int64_t, bool)
+{
+    return false;
+}
+
+bool GzipMember::take(const unsigned char *, std::int64_t)
 {
     return false;
 }

@@ -25,9 +25,12 @@ bool gzipAvailable()
     return true;
 }
 
-GzipMember::GzipMember(std::int64_t limit)
+GzipMember::GzipMember(std::int64_t limit, std::int64_t holdAtMost, Sink sink)
     : m_stream(new Stream)
+    , m_sink(std::move(sink))
     , m_limit(limit)
+    , m_holdAtMost(holdAtMost)
+    , m_holding(!m_sink)
 {
     // 15 + 16: a 32 KiB window, in a gzip wrapper.
     if (deflateInit2(&m_stream->z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -71,14 +74,30 @@ bool GzipMember::deflateSome(const unsigned char *bytes, std::int64_t count, boo
         z.next_out = m_stream->out;
         z.avail_out = kRoom;
         status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        m_member.append(reinterpret_cast<const char *>(m_stream->out), kRoom - z.avail_out);
-        if (status == Z_STREAM_ERROR || std::int64_t(m_member.size()) > m_limit) {
+        if (status == Z_STREAM_ERROR || !take(m_stream->out, kRoom - z.avail_out)) {
             m_failed = true;
             m_member.clear();
             m_member.shrink_to_fit();
             return false;
         }
     } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+    return true;
+}
+
+bool GzipMember::take(const unsigned char *bytes, std::int64_t count)
+{
+    m_size += count;
+    if (m_size > m_limit)
+        return false;
+    if (m_sink)
+        return count == 0 || m_sink(bytes, count);
+    if (m_holding && m_size > m_holdAtMost) {
+        m_holding = false;
+        m_member.clear();
+        m_member.shrink_to_fit();
+    }
+    if (m_holding)
+        m_member.append(reinterpret_cast<const char *>(bytes), size_t(count));
     return true;
 }
 
