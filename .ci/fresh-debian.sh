@@ -31,7 +31,7 @@ fi
 
 # Inside the namespaces: the stage itself (see the bottom of this file).
 if [ "${1:-}" != --inside ]; then
-    "$repo/tools/dev.sh" install debootstrap xvfb xdotool git ca-certificates
+    "$repo/tools/dev.sh" install debootstrap xvfb xdotool git ca-certificates curl procps
     cache=${MAROVEX_CI_CACHE:-/var/cache/marovex-ci}
     mkdir -p "$cache/debs" "$cache/apt/partial"
     mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
