@@ -211,21 +211,9 @@ private:
     {
         GzipMember member(compressedLimit(file.size()), m_request.heldMemberLimit);
         ContentDigest digest;
-        Error error;
         bool fits = true;
-        while (fits) {
-            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
-            if (got < 0)
-                return fail(std::move(error));
-            if (got == 0)
-                break;
-            *counted += got;
-            digest.add(m_input.get(), got);
-            fits = member.add(m_input.get(), got);
-            reportProgress(got);
-            if (cancelled())
-                return false;
-        }
+        if (!deflateFile(file, &member, &digest, counted, &fits))
+            return false;
         *kept = fits && member.finish();
         if (!*kept)
             return true;
@@ -270,17 +258,8 @@ private:
         });
         ContentDigest digest;
         bool fits = true;
-        while (fits) {
-            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
-            if (got < 0)
-                return fail(std::move(error));
-            if (got == 0)
-                break;
-            digest.add(m_input.get(), got);
-            fits = member.add(m_input.get(), got);
-            if (cancelled())
-                return false;
-        }
+        if (!deflateFile(file, &member, &digest, nullptr, &fits))
+            return false;
         fits = fits && member.finish();
         if (!written)
             return false;
@@ -288,6 +267,31 @@ private:
             return changedWhileRunning(input);
         return pending.empty()
             || writeBytes(input, reinterpret_cast<const unsigned char *>(pending.data()), std::int64_t(pending.size()));
+    }
+
+    // Reads the file into the member and the digest, chunk by chunk, to its
+    // end or until the member gives up (*fits false). counted (when given)
+    // adds the bytes read, which then count for the progress: a second pass
+    // does not. False on a read error or a cancel.
+    bool deflateFile(InputReader &file, GzipMember *member, ContentDigest *digest, std::int64_t *counted, bool *fits)
+    {
+        Error error;
+        while (*fits) {
+            const std::int64_t got = file.read(reinterpret_cast<char *>(m_input.get()), kChunkSize, &error);
+            if (got < 0)
+                return fail(std::move(error));
+            if (got == 0)
+                break;
+            digest->add(m_input.get(), got);
+            *fits = member->add(m_input.get(), got);
+            if (counted) {
+                *counted += got;
+                reportProgress(got);
+            }
+            if (cancelled())
+                return false;
+        }
+        return true;
     }
 
     bool writeBytes(const Input &input, const unsigned char *bytes, std::int64_t count)

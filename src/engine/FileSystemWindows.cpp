@@ -60,6 +60,14 @@ void deleteRunFiles(const std::string &folder, bool (*isOurs)(const std::string 
 
 namespace {
 
+// A file or folder opened only to ask about it: no access, shared with
+// everyone, links followed.
+HANDLE openToInspect(const std::string &path)
+{
+    return ::CreateFileW(nativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 // What the system gives back in the "\\?\" form, as the engine spells it.
 std::string enginePath(std::wstring native)
 {
@@ -99,9 +107,7 @@ std::string linkTarget(const std::string &)
 // Links and junctions resolved, as the file is opened.
 std::string canonicalPath(const std::string &path)
 {
-    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = openToInspect(path);
     if (file == INVALID_HANDLE_VALUE)
         return {};
     std::wstring full(32768, L'\0');
@@ -117,9 +123,7 @@ std::string canonicalPath(const std::string &path)
 
 bool fileKey(const std::string &path, std::string *key, int *errorCode)
 {
-    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = openToInspect(path);
     if (file == INVALID_HANDLE_VALUE) {
         *errorCode = int(::GetLastError());
         return false;
