@@ -368,6 +368,13 @@ void TestCli::failures_data()
                                 << QStringLiteral("the table name \"%1\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve")
                                        .arg(QLatin1String(reserved));
     }
+    // Another table's arrays are named "<table>_file_...".
+    for (const char *crowding : {"web_file", "web_file_css"}) {
+        QTest::newRow(crowding) << QStringList{"-o", "res.c", "--table", crowding, "logo.png"} << 2
+                                << QStringLiteral("the table name \"%1\" must not end in \"_file\" or hold \"_file_\": "
+                                                  "its names could be those of another table's arrays")
+                                       .arg(QLatin1String(crowding));
+    }
     QTest::newRow("table name starts with a digit") << QStringList{"-o", "res.c", "--table", "1x", "logo.png"} << 2
                                                     << "the table name \"1x\" is not a C identifier, or is a keyword or a name that compilers or the C library reserve";
     QTest::newRow("table takes an array's name") << QStringList{"-o", "res.c", "--table", "_logo_png", "logo.png"} << 1

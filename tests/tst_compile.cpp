@@ -900,7 +900,9 @@ void TestCompile::placementForMsvc()
 // A program looks up every file of a folder by its name and walks the
 // table; a second, empty table links into the same program, and so does a
 // third whose folder holds a file of the same name, named "site_index",
-// which compiles in GNU modes, where <string.h> declares more names.
+// which compiles in GNU modes, where <string.h> declares more names, and a
+// fourth whose name is the first's and a folder's. Clang checks that no
+// name is one the languages reserve.
 void TestCompile::tableFindsEveryFile_data()
 {
     QTest::addColumn<OutputFormat>("format");
@@ -934,6 +936,7 @@ void TestCompile::tableFindsEveryFile()
     // Sorted by name, byte-wise, as the table must be.
     const QList<QPair<QString, QByteArray>> files = {
         {QStringLiteral("Z.txt"), "upper case sorts first"},
+        {QStringLiteral("_private.txt"), "a name that starts with an underscore"},
         {QStringLiteral("a.txt"), "a"},
         {QStringLiteral("a/b/deep.bin"), randomBytes(70000, 7)},
         {QStringLiteral("css/site.css"), "body { color: red; }\n"},
@@ -970,9 +973,17 @@ void TestCompile::tableFindsEveryFile()
     options.table = QStringLiteral("site_index");
     QVERIFY2(convertPaths({dir.filePath(QStringLiteral("admin"))}, dir.filePath(QStringLiteral("site_index") + extension), options, &error),
              qPrintable(error));
+    // A table whose name is another's and a folder's: "assets_css" holding
+    // "site.css" beside "assets" holding "css/site.css".
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("more")));
+    writeFile(dir.filePath(QStringLiteral("more/site.css")), "more css");
+    options.table = QStringLiteral("assets_css");
+    QVERIFY2(convertPaths({dir.filePath(QStringLiteral("more"))}, dir.filePath(QStringLiteral("assets_css") + extension), options, &error),
+             qPrintable(error));
 
     const QByteArray program =
-        "#include <stdio.h>\n#include \"assets.h\"\n#include \"none.h\"\n#include \"site_index.h\"\n\n"
+        "#include <stdio.h>\n#include \"assets.h\"\n#include \"none.h\"\n#include \"site_index.h\"\n"
+        "#include \"assets_css.h\"\n\n"
         "struct expected { const char *name; size_t size; unsigned long long hash; };\n"
         "static const struct expected files[] = {\n" + expected + "};\n\n"
         "static unsigned long long fingerprint(const unsigned char *bytes, size_t size)\n{\n"
@@ -997,11 +1008,15 @@ void TestCompile::tableFindsEveryFile()
         "    if (none_count != 0 || none_find(\"a.txt\") || none_find(\"\") || none_find(NULL))\n        ++failures;\n"
         "    if (assets_find(NULL) || site_index_find(NULL) || !site_index_find(\"a.txt\")\n"
         "        || order((const char *)site_index_find(\"a.txt\")->data, \"admin's a\") != 0\n"
-        "        || order((const char *)assets_find(\"a.txt\")->data, \"a\") != 0)\n        ++failures;\n"
+        "        || order((const char *)assets_find(\"a.txt\")->data, \"a\") != 0\n"
+        "        || order((const char *)assets_css_find(\"site.css\")->data, \"more css\") != 0)\n        ++failures;\n"
         "    return failures;\n}\n";
     writeFile(dir.filePath(QStringLiteral("main") + extension), program);
 
-    const QStringList flags = {"-Wall", "-Wextra", "-Werror", "-pedantic", cpp ? "-std=c++11" : "-std=c99"};
+    QStringList flags = {"-Wall", "-Wextra", "-Werror", "-pedantic", cpp ? "-std=c++11" : "-std=c99"};
+    // No name of a table's is one that C or C++ reserve ("__" anywhere).
+    if (compiler == QLatin1String("clang"))
+        flags << QStringLiteral("-Wreserved-identifier");
     // GNU modes declare index() in <string.h>.
     const QStringList gnuFlags = {"-Wall", "-Wextra", "-Werror", cpp ? "-std=gnu++11" : "-std=gnu99"};
     const QString failure = runAll(
@@ -1009,8 +1024,9 @@ void TestCompile::tableFindsEveryFile()
         {{driver, flags + QStringList{"-c", "assets" + extension}},
          {driver, flags + QStringList{"-c", "none" + extension}},
          {driver, gnuFlags + QStringList{"-c", "site_index" + extension}},
+         {driver, flags + QStringList{"-c", "assets_css" + extension}},
          {driver, flags + QStringList{"-c", "main" + extension}},
-         {driver, {"assets.o", "none.o", "site_index.o", "main.o", "-o", "check"}},
+         {driver, {"assets.o", "none.o", "site_index.o", "assets_css.o", "main.o", "-o", "check"}},
          {dir.filePath(QStringLiteral("check")), {}}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }

@@ -712,7 +712,7 @@ void TestConverter::tableText()
     QVERIFY(header.contains("#endif\n\n" + headerOpening));
     // The C struct, and C++ functions that leave its layout as it is.
     QVERIFY(header.contains(
-        "#define assets__b_c_txt_length 1\n\n"
+        "#define assets_file_b_c_txt_length 1\n\n"
         "struct assets_file {\n"
         "\tconst char *name;          /* as the table sorts and finds it */\n"
         "\tconst unsigned char *data; /* the bytes as stored, then a zero byte */\n"
@@ -733,11 +733,11 @@ void TestConverter::tableText()
     const QByteArray source = readFile(output);
     // Arrays of a folder's files are named after the table too, so that
     // another table holding the same names links beside this one.
-    QVERIFY(source.startsWith("const unsigned char assets__a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
+    QVERIFY(source.startsWith("const unsigned char assets_file_a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
     QVERIFY(source.contains("const struct assets_file assets[] = {\n"
-                            "\t{\"a\\\"\\?.txt\", assets__a___txt, 2, 2, NULL, \"text/plain; charset=utf-8\", "
+                            "\t{\"a\\\"\\?.txt\", assets_file_a___txt, 2, 2, NULL, \"text/plain; charset=utf-8\", "
                             "\"\\\"d1606128e31d6b24\\\"\"},\n"
-                            "\t{\"b/c.txt\", assets__b_c_txt, 1, 1, NULL, \"text/plain; charset=utf-8\", "
+                            "\t{\"b/c.txt\", assets_file_b_c_txt, 1, 1, NULL, \"text/plain; charset=utf-8\", "
                             "\"\\\"13fc4b62f74907d4\\\"\"},\n"
                             "};\n"));
     QVERIFY(!source.contains("string.h"));

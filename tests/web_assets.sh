@@ -41,7 +41,7 @@ touch -d '2001-02-03 04:05:06' www/index.html www/img/logo.png
 mkdir second
 "$marovexc" --table web --compress gzip -o second/first.cpp www || fail "the second run failed"
 cmp -s first.cpp second/first.cpp && cmp -s first.h second/first.h || fail "two runs gave different bytes"
-grep -q 'web__img_logo_png\[\]' first.h || fail "the header lacks the PNG"
+grep -q 'web_file_img_logo_png\[\]' first.h || fail "the header lacks the PNG"
 
 # A program that writes every file back, inflating gzip members with zlib,
 # and prints what the table says of it; C++20 also reads span().

@@ -160,6 +160,10 @@
         <translation>查找表名称“%1”不是 C 标识符，或是关键字，或是编译器或 C 库保留的名称</translation>
     </message>
     <message>
+        <source>the table name &quot;%1&quot; must not end in &quot;_file&quot; or hold &quot;_file_&quot;: its names could be those of another table&apos;s arrays</source>
+        <translation>查找表名称“%1”不能以“_file”结尾，也不能含有“_file_”：它的名称可能与另一个查找表的数组同名</translation>
+    </message>
+    <message>
         <source>a COFF object holds no table; choose a source format for --table</source>
         <translation>COFF 目标文件不能含有查找表；请为 --table 选择一种源代码格式</translation>
     </message>

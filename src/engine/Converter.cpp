@@ -578,6 +578,11 @@ std::optional<Error> requestError(const Request &request)
                                          "name that compilers or the C library reserve")
                               .arg(shownText(request.table)));
     }
+    if (!request.table.empty() && !tableNameLeavesRoom(request.table)) {
+        return usageError(EngineText::tr("the table name \"%1\" must not end in \"_file\" or hold \"_file_\": "
+                                         "its names could be those of another table's arrays")
+                              .arg(shownText(request.table)));
+    }
     if (request.format == OutputFormat::Coff && !request.table.empty())
         return usageError(EngineText::tr("a COFF object holds no table; choose a source format for --table"));
     if (request.align != 0 && !validAlignment(request.align)) {

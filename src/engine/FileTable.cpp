@@ -99,9 +99,21 @@ bool validTableName(const std::string &name)
                         [&](const char *reserved) { return latin == reserved; });
 }
 
+bool tableNameLeavesRoom(const std::string &name)
+{
+    static const std::string infix = "_file";
+    if (name.size() >= infix.size() && name.compare(name.size() - infix.size(), infix.size(), infix) == 0)
+        return false;
+    return name.find(infix + '_') == std::string::npos;
+}
+
 std::string tableArrayIdentifier(const std::string &table, const std::string &identifier)
 {
-    return table + '_' + identifier;
+    // The identifier starts with the "_" that joins it; a name that starts
+    // with a "." or "_" of its own brings a second one, which would make the
+    // name one reserved to the implementation.
+    const size_t start = identifier.size() > 1 && identifier[1] == '_' ? 1 : 0;
+    return table + "_file" + identifier.substr(start);
 }
 
 std::vector<std::string> tableIdentifiers(const std::string &table)

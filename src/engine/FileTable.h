@@ -20,10 +20,16 @@ namespace marovex {
 // "_" and a capital first).
 bool validTableName(const std::string &name);
 
+// Whether a valid table name leaves room for every other table's names: it
+// neither ends in "_file" nor holds "_file_". With that, no two tables with
+// different names can define the same name (see tableArrayIdentifier()).
+bool tableNameLeavesRoom(const std::string &name);
+
 // The array of a file found under a folder, in a table: the table's name,
-// "_", then its arrayIdentifier(), so that two tables holding equal names
-// ("index.html") link into one program. "web" and "css/site.css" give
-// "web__css_site_css", which none of the table's own names can be.
+// "_file", then its arrayIdentifier() ("_" and the mapped name), so that two
+// tables holding equal names ("index.html") link into one program. "web" and
+// "css/site.css" give "web_file_css_site_css", which none of the table's own
+// names can be; ".htaccess" gives "web_file_htaccess", never a "__".
 std::string tableArrayIdentifier(const std::string &table, const std::string &identifier);
 
 // The names a table defines in the generated code besides the arrays': the

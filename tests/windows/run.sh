@@ -102,7 +102,7 @@ chosen=(--table web --compress gzip --hidden --exclude '*.map' --exclude '图片
 win "${chosen[@]}" -o windows/gz.c in/www || fail "marovexc.exe, --compress gzip"
 cmp linux/gz.c windows/gz.c || fail "--compress gzip: the source differs from Linux's"
 cmp linux/gz.h windows/gz.h || fail "--compress gzip: the header differs from Linux's"
-grep -q '"page.html", web__page_html, [0-9]*, 9[0-9]*, "gzip"' windows/gz.c || fail "page.html is not stored compressed"
+grep -q '"page.html", web_file_page_html, [0-9]*, 9[0-9]*, "gzip"' windows/gz.c || fail "page.html is not stored compressed"
 [ "$(grep -c '^// ' windows/gz.h)" = 4 ] || fail "--hidden and --exclude took $(grep '^// ' windows/gz.h)"
 win --format incbin -o windows/inc.c "${files[@]}" || fail "marovexc.exe, incbin"
 [ "$(grep -c '\.incbin \\"Z:/' windows/inc.c)" = 6 ] || fail "incbin does not name every input by its full Windows path"
