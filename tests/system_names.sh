@@ -104,6 +104,27 @@ if command -v localedef >/dev/null && [ -e /usr/share/i18n/locales/zh_CN ] \
     && mkdir -p "$work/locales" && localedef -i zh_CN -f UTF-8 "$work/locales/zh_CN.UTF-8" 2>/dev/null; then
     errors=$(env -u LANGUAGE LOCPATH="$work/locales" LC_ALL=zh_CN.UTF-8 "$marovexc" -o gone.c gone.bin 2>&1)
     expect_equal "a reason under zh_CN.UTF-8" "$errors" 'marovexc: Cannot open "gone.bin": 没有那个文件或目录'
+    # Under zh_CN.GB18030 the whole line is in GB18030: the name as typed
+    # there, the reason as the C library gives it.
+    if localedef -i zh_CN -f GB18030 "$work/locales/zh_CN.GB18030" 2>/dev/null; then
+        name=$(printf '图标.bin' | iconv -f UTF-8 -t GB18030)
+        errors=$(env -u LANGUAGE LOCPATH="$work/locales" LC_ALL=zh_CN.GB18030 "$marovexc" -o gone.c "$name" 2>&1 \
+                     | iconv -f GB18030 -t UTF-8)
+        expect_equal "a reason under zh_CN.GB18030" "$errors" 'marovexc: Cannot open "图标.bin": 没有那个文件或目录'
+        # A character GB18030 has no room for does not exist; one that
+        # ISO 8859-1 lacks is spelt out.
+        if localedef -i de_DE -f ISO-8859-1 "$work/locales/de_DE.ISO-8859-1" 2>/dev/null; then
+            latin1=(env -u LANGUAGE -u LC_ALL -u LANG -u LC_MESSAGES LOCPATH="$work/locales" LC_CTYPE=de_DE.ISO-8859-1)
+            errors=$("${latin1[@]}" "$marovexc" -o gone.c "$(printf 'gr\374n.bin')" 2>&1 | iconv -f ISO-8859-1 -t UTF-8)
+            expect_equal "a name under de_DE.ISO-8859-1" "$errors" \
+                'marovexc: Cannot open "grün.bin": No such file or directory'
+            errors=$("${latin1[@]}" "$marovexc" -o gone.c --table "图" x 2>&1 | head -n 1)
+            expect_equal "a character ISO 8859-1 lacks" "$errors" \
+                'marovexc: the table name "\u56FE" is not a C identifier, or is a keyword or a name that compilers or the C library reserve'
+        fi
+    else
+        fail "localedef could not build zh_CN.GB18030"
+    fi
 else
     echo "SKIP: the reason in the caller's language needs localedef, locales and libc-l10n"
 fi

@@ -11,6 +11,7 @@
 // that any name the system takes comes through.
 std::vector<std::string> programArguments(int argc, char *argv[]);
 
-// Writes UTF-8 text to stdout or stderr: as it is, or, to a Windows
+// Writes UTF-8 text to stdout or stderr: as it is, in the encoding of the
+// caller's locale where that is another (zh_CN.GB18030), or, to a Windows
 // console, in the console's own wide characters.
 void writeText(std::FILE *stream, const std::string &text);

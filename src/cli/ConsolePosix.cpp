@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "FileSystem.h"
+
 std::vector<std::string> programArguments(int argc, char *argv[])
 {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -7,5 +9,6 @@ std::vector<std::string> programArguments(int argc, char *argv[])
 
 void writeText(std::FILE *stream, const std::string &text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    const std::string local = marovex::toLocaleText(text);
+    std::fwrite(local.data(), 1, local.size(), stream);
 }

@@ -25,7 +25,9 @@ std::string shownText(const std::string &text)
 
 std::string quotedPath(const std::string &path)
 {
-    return '"' + shownText(toNativeSeparators(path)) + '"';
+    // Under a locale whose text is not UTF-8, the path's bytes are in its
+    // encoding, as the user typed them.
+    return '"' + shownText(fromLocaleText(toNativeSeparators(path))) + '"';
 }
 
 std::string fileIdentity(const std::string &path, std::string *canonicalPathOut)

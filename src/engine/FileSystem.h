@@ -76,7 +76,19 @@ bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, in
 bool readWholeFile(const std::string &path, std::string *content, int *errorCode);
 
 // The system's words for an error code, in the language the caller's
-// locale asks for (strerror(); FormatMessage() on Windows).
+// locale asks for (strerror(); FormatMessage() on Windows), as UTF-8.
 std::string systemReason(int errorCode);
+
+// Text in the encoding of the caller's locale (a path typed under
+// zh_CN.GB18030, say) as UTF-8. Bytes that do not decode stay as they are.
+// Identity where the locale's text is UTF-8 or ASCII, and on Windows, whose
+// paths reach the engine as UTF-8.
+std::string fromLocaleText(const std::string &text);
+
+// UTF-8 text in the encoding of the caller's locale, for a terminal; a
+// character the locale cannot write becomes \uXXXX. Identity where the
+// locale's text is UTF-8 or ASCII (the C locale passes bytes through), and
+// on Windows.
+std::string toLocaleText(const std::string &utf8);
 
 } // namespace marovex

@@ -1,10 +1,16 @@
 #include "FileSystem.h"
 
+#include "Utf8.h"
+
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
+
+#include <langinfo.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,6 +39,25 @@ FileType typeOf(mode_t mode)
 [[maybe_unused]] const char *reasonText(const char *result, const char *)
 {
     return result;
+}
+
+// Whether the locale's multibyte text needs converting: not for UTF-8, nor
+// for the C locale's ASCII, where bytes pass through as every other tool
+// passes them. Converting needs wchar_t to hold Unicode code points.
+bool localeTextIsOther()
+{
+#if defined(__STDC_ISO_10646__)
+    const char *codeset = ::nl_langinfo(CODESET);
+    if (!codeset || !*codeset)
+        return false;
+    for (const char *same : {"UTF-8", "utf-8", "UTF8", "utf8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"}) {
+        if (std::strcmp(codeset, same) == 0)
+            return false;
+    }
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -195,7 +220,57 @@ std::string systemReason(int errorCode)
 {
     char buffer[256] = {};
     const char *text = reasonText(::strerror_r(errorCode, buffer, sizeof buffer), buffer);
-    return text ? std::string(text) : "error " + std::to_string(errorCode);
+    return text ? fromLocaleText(text) : "error " + std::to_string(errorCode);
+}
+
+std::string fromLocaleText(const std::string &text)
+{
+    if (!localeTextIsOther())
+        return text;
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 2);
+    std::mbstate_t state{};
+    size_t at = 0;
+    while (at < text.size()) {
+        wchar_t wide = 0;
+        const size_t used = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+        if (used == size_t(-1) || used == size_t(-2)) {
+            utf8 += text[at++];
+            state = std::mbstate_t{};
+        } else if (used == 0) {
+            utf8 += '\0';
+            ++at;
+        } else {
+            appendUtf8(utf8, char32_t(wide));
+            at += used;
+        }
+    }
+    return utf8;
+}
+
+std::string toLocaleText(const std::string &utf8)
+{
+    if (!localeTextIsOther())
+        return utf8;
+    std::string text;
+    text.reserve(utf8.size());
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    forEachCodePoint(utf8, [&](char32_t point, bool valid, size_t offset, size_t length) {
+        const size_t made = valid ? std::wcrtomb(bytes, wchar_t(point), &state) : size_t(-1);
+        if (made != size_t(-1)) {
+            text.append(bytes, made);
+        } else if (!valid) {
+            text.append(utf8, offset, length);
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            text += "\\u";
+            for (int shift = point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+                text += digits[(point >> shift) & 0xF];
+            state = std::mbstate_t{};
+        }
+    });
+    return text;
 }
 
 } // namespace marovex

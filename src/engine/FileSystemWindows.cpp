@@ -239,4 +239,14 @@ std::string systemReason(int errorCode)
     return narrowed(reason);
 }
 
+std::string fromLocaleText(const std::string &text)
+{
+    return text;
+}
+
+std::string toLocaleText(const std::string &utf8)
+{
+    return utf8;
+}
+
 } // namespace marovex
