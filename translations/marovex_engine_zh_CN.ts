@@ -96,6 +96,10 @@
         <translation>它不是普通文件</translation>
     </message>
     <message>
+        <source>Windows drops the dots and spaces at the end of a name, so other programs would open another file</source>
+        <translation>Windows 会去掉名称末尾的点和空格，其他程序打开的将是另一个文件</translation>
+    </message>
+    <message>
         <source>Cannot keep the previous %1 while it is replaced: %2</source>
         <translation>替换时无法保留原来的 %1：%2</translation>
     </message>

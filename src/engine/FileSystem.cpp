@@ -18,18 +18,12 @@ std::string cleanPath(const std::string &path)
 {
     if (path.empty())
         return path;
-    const bool absolute = isAbsolutePath(path);
-    // Keeps a Windows drive ("C:") or a POSIX root as the first part.
-    std::string root;
-    size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':' && path.size() >= 3 && path[2] == '/') {
-        root = path.substr(0, 3);
-        start = 3;
-    } else if (path[0] == '/') {
-        root = "/";
-        start = 1;
-    }
+    const std::string root = path.substr(0, rootLength(path));
+    // Above a root there is nothing to climb to; a relative path, or one
+    // relative to a drive's current folder ("D:x"), keeps its leading "..".
+    const bool rooted = !root.empty() && root.back() == '/';
     std::vector<std::string> parts;
+    size_t start = root.size();
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos)
@@ -38,7 +32,7 @@ std::string cleanPath(const std::string &path)
         if (part == "..") {
             if (!parts.empty() && parts.back() != "..")
                 parts.pop_back();
-            else if (!absolute)
+            else if (!rooted)
                 parts.push_back(part);
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
@@ -56,20 +50,14 @@ std::string cleanPath(const std::string &path)
     return cleaned;
 }
 
-std::string absolutePath(const std::string &path)
-{
-    if (isAbsolutePath(path))
-        return cleanPath(path);
-    return cleanPath(joinPath(currentFolder(), path));
-}
-
 std::string folderPart(const std::string &path)
 {
     const size_t slash = path.rfind('/');
+    const size_t root = rootLength(path);
+    if (root > 0 && (slash == std::string::npos || slash < root))
+        return path.substr(0, root);
     if (slash == std::string::npos)
         return ".";
-    if (slash == 0)
-        return "/";
     return path.substr(0, slash);
 }
 

@@ -26,11 +26,6 @@ struct FileStatus
 FileStatus fileStatus(const std::string &path);
 bool exists(const std::string &path);
 bool isFolder(const std::string &path);
-bool isSymLink(const std::string &path);
-
-// The path a symbolic link points at, relative ones taken from the link's
-// folder; empty when path is no link.
-std::string linkTarget(const std::string &path);
 
 // Links, "." and ".." resolved; empty when the file does not exist.
 std::string canonicalPath(const std::string &path);
@@ -42,11 +37,25 @@ bool fileKey(const std::string &path, std::string *key, int *errorCode);
 
 std::string currentFolder();
 bool isAbsolutePath(const std::string &path);
-// Made absolute against the current folder, then cleaned (cleanPath()).
+// The length of the part of a path that names where it starts and that
+// ".." never climbs above: "/" on POSIX; on Windows a drive ("C:/", or "C:"
+// for a path relative to that drive's current folder), a share
+// ("//server/share/"), the "\\?\" forms ("//?/C:/", "//?/UNC/server/share/")
+// or "/" alone (the root of the current folder's drive). 0 when relative.
+size_t rootLength(const std::string &path);
+// Made absolute as the system makes it, then cleaned (cleanPath()): against
+// the current folder, and on Windows "/x" against the current drive's root,
+// "D:x" against D:'s current folder.
 std::string absolutePath(const std::string &path);
 // "." and empty names dropped, ".." folded into the name before it, no
-// trailing "/": "a//b/./c/../d/" gives "a/b/d".
+// trailing "/": "a//b/./c/../d/" gives "a/b/d". The root (rootLength())
+// stays as it is.
 std::string cleanPath(const std::string &path);
+// Whether other programs open a file by the name it is written under:
+// Windows drops the dots and spaces a name ends with everywhere but in
+// "\\?\" paths, so "gen\\tr.c." would be written as one file and read as
+// another. Always true on POSIX.
+bool nameKeptAsGiven(const std::string &path);
 // The folder a path is in, as given: "a/b.c" gives "a", "b.c" gives ".",
 // "/b.c" gives "/".
 std::string folderPart(const std::string &path);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -76,30 +75,6 @@ FileStatus fileStatus(const std::string &path)
     return status;
 }
 
-bool isSymLink(const std::string &path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-std::string linkTarget(const std::string &path)
-{
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), &target[0], target.size());
-        if (length < 0)
-            return {};
-        if (size_t(length) < target.size()) {
-            target.resize(size_t(length));
-            break;
-        }
-        target.resize(target.size() * 2);
-    }
-    if (!isAbsolutePath(target))
-        target = joinPath(folderPart(path), target);
-    return target;
-}
-
 std::string canonicalPath(const std::string &path)
 {
     // realpath() with a null buffer allocates as much as the path needs: a
@@ -134,6 +109,23 @@ std::string currentFolder()
 bool isAbsolutePath(const std::string &path)
 {
     return !path.empty() && path[0] == '/';
+}
+
+size_t rootLength(const std::string &path)
+{
+    return isAbsolutePath(path) ? 1 : 0;
+}
+
+std::string absolutePath(const std::string &path)
+{
+    if (isAbsolutePath(path))
+        return cleanPath(path);
+    return cleanPath(joinPath(currentFolder(), path));
+}
+
+bool nameKeptAsGiven(const std::string &)
+{
+    return true;
 }
 
 std::string fromNativeSeparators(std::string path)

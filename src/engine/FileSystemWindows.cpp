@@ -31,7 +31,9 @@ std::string narrowed(const std::wstring &text)
 
 // Every path goes to the system absolute and in the "\\?\" form, which
 // takes paths of up to 32,767 characters instead of MAX_PATH (260) and
-// every name NTFS takes, whatever the long-path setting of the machine.
+// every name NTFS takes, whatever the long-path setting of the machine. A
+// share ("\\server\share") takes the form's "UNC\"; a path given in the
+// form already goes as it is.
 std::wstring nativePath(const std::string &path)
 {
     std::wstring wide = widened(absolutePath(path));
@@ -39,6 +41,10 @@ std::wstring nativePath(const std::string &path)
         if (c == L'/')
             c = L'\\';
     }
+    if (wide.compare(0, 4, L"\\\\?\\") == 0 || wide.compare(0, 4, L"\\\\.\\") == 0)
+        return wide;
+    if (wide.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC" + wide.substr(1);
     return L"\\\\?\\" + wide;
 }
 
@@ -71,9 +77,24 @@ HANDLE openToInspect(const std::string &path)
 // What the system gives back in the "\\?\" form, as the engine spells it.
 std::string enginePath(std::wstring native)
 {
-    if (native.compare(0, 4, L"\\\\?\\") == 0)
+    if (native.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        native.erase(2, 6);
+    else if (native.compare(0, 4, L"\\\\?\\") == 0)
         native.erase(0, 4);
     return fromNativeSeparators(narrowed(native));
+}
+
+// The length of "name/" at start, or up to the end where there is no "/".
+size_t namePartLength(const std::string &path, size_t start)
+{
+    const size_t slash = path.find('/', start);
+    return slash == std::string::npos ? path.size() - start : slash + 1 - start;
+}
+
+bool isDrive(const std::string &path, size_t at)
+{
+    const char letter = at < path.size() ? char(path[at] | 0x20) : 0;
+    return letter >= 'a' && letter <= 'z' && at + 1 < path.size() && path[at + 1] == ':';
 }
 
 } // namespace
@@ -91,17 +112,6 @@ FileStatus fileStatus(const std::string &path)
     status.type = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder : FileType::File;
     status.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return status;
-}
-
-// The system follows links when a file is opened or replaced.
-bool isSymLink(const std::string &)
-{
-    return false;
-}
-
-std::string linkTarget(const std::string &)
-{
-    return {};
 }
 
 // Links and junctions resolved, as the file is opened.
@@ -150,7 +160,58 @@ std::string currentFolder()
 
 bool isAbsolutePath(const std::string &path)
 {
-    return (path.size() >= 3 && path[1] == ':' && path[2] == '/') || (path.size() >= 2 && path[0] == '/' && path[1] == '/');
+    return (isDrive(path, 0) && path.size() >= 3 && path[2] == '/') || path.compare(0, 2, "//") == 0;
+}
+
+size_t rootLength(const std::string &path)
+{
+    if (path.compare(0, 4, "//?/") == 0 || path.compare(0, 4, "//./") == 0) {
+        // "//?/C:/", "//?/UNC/server/share/", "//?/Volume{...}/"
+        if (path.compare(4, 4, "UNC/") == 0) {
+            const size_t server = 8 + namePartLength(path, 8);
+            return server + namePartLength(path, server);
+        }
+        return 4 + namePartLength(path, 4);
+    }
+    if (path.compare(0, 2, "//") == 0) {
+        const size_t server = 2 + namePartLength(path, 2);
+        return server + namePartLength(path, server);
+    }
+    if (isDrive(path, 0))
+        return path.size() >= 3 && path[2] == '/' ? 3 : 2;
+    return !path.empty() && path[0] == '/' ? 1 : 0;
+}
+
+// As Windows resolves a path for any program: "/x" on the current folder's
+// drive or share, "D:x" in D:'s current folder (which the system keeps per
+// drive), the rest against the current folder.
+std::string absolutePath(const std::string &path)
+{
+    if (isAbsolutePath(path))
+        return cleanPath(path);
+    const size_t root = rootLength(path);
+    if (root == 1) {
+        const std::string current = currentFolder();
+        return cleanPath(current.substr(0, rootLength(current)) + path.substr(1));
+    }
+    if (root == 2) {
+        const std::wstring drive = widened(path.substr(0, 2));
+        std::wstring folder(32768, L'\0');
+        const DWORD length = ::GetFullPathNameW(drive.c_str(), DWORD(folder.size()), &folder[0], nullptr);
+        if (length > 0 && length < folder.size()) {
+            folder.resize(length);
+            return cleanPath(joinPath(enginePath(folder), path.substr(2)));
+        }
+        return cleanPath(path.substr(0, 2) + '/' + path.substr(2));
+    }
+    return cleanPath(joinPath(currentFolder(), path));
+}
+
+bool nameKeptAsGiven(const std::string &path)
+{
+    if (path.compare(0, 4, "//?/") == 0 || path.empty())
+        return true;
+    return path.back() != '.' && path.back() != ' ';
 }
 
 std::string fromNativeSeparators(std::string path)

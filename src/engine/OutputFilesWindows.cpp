@@ -48,15 +48,22 @@ PreviousContent::~PreviousContent()
 bool PreviousContent::keep(const std::string &path, int *errorCode)
 {
     const std::string folder = absoluteFolder(path);
+    // A hard link shares the read-only flag, which would keep the backup
+    // from being deleted: such a file is kept as a copy, without the flag.
+    const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned random = (::GetTickCount() * 2654435761u + unsigned(attempt)) & 0xFFFFFFu;
         char name[32];
         std::snprintf(name, sizeof name, ".marovex-%06x%02x.bak", random, backupCheck(random));
         const std::string backup = joinPath(folder, name);
-        if (::CreateHardLinkW(nativePath(backup).c_str(), nativePath(path).c_str(), nullptr)
+        if ((!readOnly && ::CreateHardLinkW(nativePath(backup).c_str(), nativePath(path).c_str(), nullptr))
             || ::CopyFileW(nativePath(path).c_str(), nativePath(backup).c_str(), TRUE)) {
             m_backup = backup;
             m_kept = true;
+            const DWORD copied = ::GetFileAttributesW(nativePath(backup).c_str());
+            if (copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY))
+                ::SetFileAttributesW(nativePath(backup).c_str(), copied & ~DWORD(FILE_ATTRIBUTE_READONLY));
             return true;
         }
         const DWORD error = ::GetLastError();
@@ -69,14 +76,24 @@ bool PreviousContent::keep(const std::string &path, int *errorCode)
     return false;
 }
 
+// Back where the replacement went (through a link), with the read-only
+// flag that the replacement took over from it.
 bool PreviousContent::putBack(const std::string &path, std::string *reason)
 {
-    if (::MoveFileExW(nativePath(m_backup).c_str(), nativePath(path).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::wstring target = nativePath(resolvedPath(path));
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly)
+        ::SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (::MoveFileExW(nativePath(m_backup).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         m_backup.clear();
+        if (readOnly)
+            ::SetFileAttributesW(target.c_str(), attributes);
         return true;
     }
     *reason = systemReason(int(::GetLastError()));
+    if (readOnly)
+        ::SetFileAttributesW(target.c_str(), attributes);
     return false;
 }
 

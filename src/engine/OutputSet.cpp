@@ -53,6 +53,12 @@ bool OutputSet::open()
     for (const auto &file : m_files) {
         const std::string &path = file->staged.path();
         const FileStatus status = fileStatus(path);
+        if (!nameKeptAsGiven(path)) {
+            return fail(outputError(EngineText::tr("Cannot write %1: %2")
+                                        .arg(quotedPath(path),
+                                             EngineText::tr("Windows drops the dots and spaces at the end of a "
+                                                            "name, so other programs would open another file"))));
+        }
         if (status.type == FileType::Folder || status.type == FileType::Other) {
             return fail(outputError(EngineText::tr("Cannot write %1: %2")
                                         .arg(quotedPath(path), status.type == FileType::Folder

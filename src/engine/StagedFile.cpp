@@ -16,16 +16,6 @@ constexpr size_t kBufferSize = size_t(64) << 10;
 
 } // namespace
 
-// Writing goes through symbolic links to the file they point at, so that
-// file is the one to replace.
-std::string resolvedPath(const std::string &path)
-{
-    std::string resolved = path;
-    for (int depth = 0; depth < 128 && isSymLink(resolved); ++depth)
-        resolved = linkTarget(resolved);
-    return resolved;
-}
-
 bool StagedFile::isRunName(const std::string &name, const char *suffix)
 {
     static const char prefix[] = ".marovex-";

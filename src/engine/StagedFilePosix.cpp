@@ -29,6 +29,30 @@ bool lockStaged(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+bool isSymLink(const std::string &path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string linkTarget(const std::string &path)
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), &target[0], target.size());
+        if (length < 0)
+            return {};
+        if (size_t(length) < target.size()) {
+            target.resize(size_t(length));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    if (!isAbsolutePath(target))
+        target = joinPath(folderPart(path), target);
+    return target;
+}
+
 } // namespace
 
 void StagedFile::removeAbandoned(const std::string &folder)
@@ -52,6 +76,16 @@ void StagedFile::removeAbandoned(const std::string &folder)
         ::close(fd);
     }
     ::closedir(listing);
+}
+
+// Writing goes through symbolic links to the file they point at, so that
+// file is the one to replace.
+std::string resolvedPath(const std::string &path)
+{
+    std::string resolved = path;
+    for (int depth = 0; depth < 128 && isSymLink(resolved); ++depth)
+        resolved = linkTarget(resolved);
+    return resolved;
 }
 
 struct StagedFile::Private

@@ -17,6 +17,16 @@ void StagedFile::removeAbandoned(const std::string &folder)
     deleteRunFiles(folder, [](const std::string &name) { return isRunName(name, ".tmp"); });
 }
 
+// A rename replaces a link itself, not the file it points at; opened, the
+// link leads to that file. (Wine shows the POSIX links it maps as plain
+// files, which only this finds too.) A dangling link, which cannot be
+// opened, is replaced.
+std::string resolvedPath(const std::string &path)
+{
+    const std::string canonical = canonicalPath(path);
+    return canonical.empty() ? path : canonical;
+}
+
 struct StagedFile::Private
 {
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -92,8 +102,35 @@ bool StagedFile::commit()
     rename->RootDirectory = nullptr;
     rename->FileNameLength = DWORD(nameBytes);
     std::memcpy(rename->FileName, target.c_str(), nameBytes);
-    if (!::SetFileInformationByHandle(d->file, FileRenameInfo, rename, DWORD(buffer.size())))
+    // A read-only file cannot be replaced; its replacement is read-only too,
+    // as a file's permissions carry over on POSIX.
+    const std::wstring native = nativePath(m_target);
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && !::SetFileAttributesW(native.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)))
         return fail(int(::GetLastError()));
+    // A file that anyone has open, if only for a moment (a virus scanner,
+    // the indexer, another run looking at what the output is), cannot be
+    // replaced: the rename is tried again for about two seconds.
+    bool renamed = false;
+    DWORD error = 0;
+    for (DWORD pause = 1; !renamed; pause *= 2) {
+        renamed = ::SetFileInformationByHandle(d->file, FileRenameInfo, rename, DWORD(buffer.size()));
+        error = renamed ? 0 : ::GetLastError();
+        if (renamed || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || pause > 1024)
+            break;
+        ::Sleep(pause);
+    }
+    if (!renamed) {
+        if (readOnly)
+            ::SetFileAttributesW(native.c_str(), attributes);
+        return fail(int(error));
+    }
+    if (readOnly) {
+        FILE_BASIC_INFO basic = {};
+        basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+        ::SetFileInformationByHandle(d->file, FileBasicInfo, &basic, sizeof basic);
+    }
     d->name.clear();
     ::CloseHandle(d->file);
     d->file = INVALID_HANDLE_VALUE;

@@ -11,7 +11,9 @@
 #   - runs on one output at the same time leave a source and header of the
 #     same run; a killed run leaves the previous files, and what it left is
 #     removed by the next run; a failing run leaves the previous files;
-#     the user's files that merely look like a run's are never removed.
+#     the user's files that merely look like a run's are never removed;
+#   - root-relative, drive-relative and "\\?\" paths, names Windows would
+#     open as another file, outputs that are links or read-only.
 #   tests/windows/run.sh SOURCE_DIR LINUX_MAROVEXC WORK_DIR
 # Exits 77 (skipped) when MinGW-w64's g++ or Wine is missing.
 set -uo pipefail
@@ -162,12 +164,12 @@ mkdir -p one/a one/b pair
 head -c 100000 /dev/zero | tr '\0' 'a' > one/a/data.bin
 head -c 200000 /dev/zero | tr '\0' 'b' > one/b/data.bin
 for round in 1 2 3; do
-    win -o pair/res.c one/a/data.bin &
+    win -o pair/res.c one/a/data.bin 2>a.err &
     first=$!
-    win -o pair/res.c one/b/data.bin &
+    win -o pair/res.c one/b/data.bin 2>b.err &
     second=$!
-    wait $first || fail "concurrent run A, round $round"
-    wait $second || fail "concurrent run B, round $round"
+    wait $first || fail "concurrent run A, round $round: $(cat a.err)"
+    wait $second || fail "concurrent run B, round $round: $(cat b.err)"
     length=$(sed -n 's/^#define _data_bin_length //p' pair/res.h)
     as=$(grep -o '0x61' pair/res.c | wc -l)
     bs=$(grep -o '0x62' pair/res.c | wc -l)
@@ -225,6 +227,48 @@ for name in "${users[@]}"; do
     [ "$(cat "lookalike/$name" 2>/dev/null)" = mine ] || fail "the run deleted the user's $name"
 done
 [ -e lookalike/.marovex-0badf00d.tmp ] && fail "a killed run's .marovex-0badf00d.tmp was not removed"
+
+echo "=== paths as Windows resolves them"
+# Root-relative ("\x"), drive-relative ("Z:x") and "\\?\" paths name the
+# files every other program would; a name that Windows would open without
+# its trailing dot or space is refused. Wine maps this folder to Z:.
+mkdir -p paths/rooted
+here=$(pwd)
+rooted='\'$(printf '%s' "${here#/}/paths" | tr / '\\')
+(cd paths && win -o "$rooted\\rooted\\rr.c" "$rooted\\..\\in\\logo.png" 2>../err.txt) \
+    || fail "root-relative paths: $(cat err.txt)"
+[ -e paths/rooted/rr.c ] && [ -e paths/rooted/rr.h ] || fail "a root-relative output went elsewhere: $(find paths | tr '\n' ' ')"
+(cd paths && win -o 'Z:drive.c' "\\\\?\\Z:\\$(printf '%s' "${here#/}/in/logo.png" | tr / '\\')" 2>../err.txt) \
+    || fail "drive-relative and \\?\ paths: $(cat err.txt)"
+[ -e paths/drive.c ] && [ -e paths/drive.h ] && [ ! -e 'paths/Z:drive.c' ] \
+    || fail "a drive-relative output went elsewhere: $(ls -A paths | tr '\n' ' ')"
+for name in 'tr.c.' 'tr.c ' 'tr.c. .'; do
+    if win -o "paths\\$name" in/logo.png 2>err.txt; then
+        fail "\"$name\" was written"
+    fi
+    grep -q 'Windows drops the dots and spaces at the end of a name' err.txt || fail "\"$name\": $(cat err.txt)"
+done
+[ "$(ls -A paths | tr '\n' ' ')" = "drive.c drive.h rooted " ] || fail "the refused names left: $(ls -A paths)"
+
+echo "=== an output that is a link, and one that is read-only"
+# Written through the link, which stays, as on Linux.
+mkdir -p linked/real
+printf 'old' > linked/real/res.c
+ln -s real/res.c linked/res.c
+win -o linked/res.c in/logo.png 2>err.txt || fail "the output through a link: $(cat err.txt)"
+[ -L linked/res.c ] || fail "the link was replaced by a file"
+grep -q '_logo_png' linked/real/res.c || fail "the file the link points at kept its old content"
+# A read-only source and header stay read-only, hold the new content, and
+# no backup is left that no run could delete.
+mkdir -p readonly
+printf 'old source' > readonly/res.c
+printf 'old header' > readonly/res.h
+chmod a-w readonly/res.c readonly/res.h
+win -o readonly/res.c in/logo.png 2>err.txt || fail "read-only outputs: $(cat err.txt)"
+grep -q '_logo_png' readonly/res.c && grep -q '_logo_png' readonly/res.h || fail "read-only outputs kept their content"
+# (Wine keeps the flag as the file's write permissions.)
+[ -z "$(find readonly -type f -perm /222)" ] || fail "the outputs lost their read-only flag: $(ls -l readonly)"
+[ "$(ls -A readonly | tr '\n' ' ')" = "res.c res.h " ] || fail "read-only outputs left: $(ls -A readonly)"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "windows: marovexc.exe under Wine agrees with Linux and keeps its promises"
