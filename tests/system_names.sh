@@ -6,7 +6,7 @@
 #     are embedded and found in the table by their bytes;
 #   - a current folder whose name is not UTF-8 is the one worked in, not
 #     its sibling spelt with U+FFFD;
-#   - a path longer than PATH_MAX fails with the system's own reason;
+#   - a file whose path is longer than PATH_MAX is walked to and read;
 #   - the system's reasons come in the caller's language.
 #   tests/system_names.sh MAROVEXC
 set -uo pipefail
@@ -83,18 +83,16 @@ else
 fi
 expect_equal "the U+FFFD twin of the current folder" "$(ls -A "bad$replacement")" "a.bin"
 
-# Deeper than PATH_MAX: the system's reason, not a guess.
+# Deeper than PATH_MAX: walked and read a stretch of folders at a time, as
+# any other file.
 level=$(printf 'd%.0s' $(seq 200))
 (mkdir deep && cd deep && for _ in $(seq 21); do mkdir "$level" && cd "$level" || exit 1; done && printf f > f.txt) \
     || fail "could not build the deep tree"
 errors=$("$marovexc" -o deep.c deep 2>&1)
 status=$?
-expect_equal "exit status of a walk beyond PATH_MAX" "$status" 1
-case "$errors" in
-    "marovexc: Cannot read the folder \"deep/dddd"*'": File name too long') ;;
-    *) fail "a walk beyond PATH_MAX said: $errors" ;;
-esac
-[ ! -e deep.c ] || fail "a failed run wrote deep.c"
+expect_equal "a walk beyond PATH_MAX" "$status $errors" "0 "
+grep -q '_f_txt\[\] = $' deep.c && grep -q '0x66,0x00' deep.c \
+    || fail "the file beyond PATH_MAX is not in deep.c"
 
 # The reason in the caller's language: a zh_CN locale built for the test
 # (the machine needs glibc's locale sources and translations, not the

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <climits>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -193,6 +194,8 @@ void TestCli::writesWhatTheEngineWrites()
 // A folder given by a short relative name whose full path is longer than
 // PATH_MAX: every folder under it is walked (none counted as seen because
 // its full path could not be resolved), and the depfile names them all.
+// Under it, a file whose relative name alone is longer than PATH_MAX is
+// embedded too.
 void TestCli::foldersDeeperThanPathMaxAreWalked()
 {
     const Run run = marovexcFromShell(m_dir->path(), QStringLiteral(
@@ -200,14 +203,18 @@ void TestCli::foldersDeeperThanPathMaxAreWalked()
         "for i in $(seq 21); do mkdir \"$n\" && cd -P \"$n\" || exit 9; done\n"
         "mkdir -p site/css site/js && echo hi > site/index.html && echo 'b{}' > site/css/site.css"
         " && echo 'x()' > site/js/app.js || exit 9\n"
+        "(cd site && for i in $(seq 21); do mkdir \"$n\" && cd \"$n\" || exit 9; done && echo deep > deep.txt) || exit 9\n"
         "\"$M\" --table web -o \"$top/w.c\" --depfile \"$top/w.d\" site; status=$?\n"
         "cd \"$top\" && rm -rf \"$n\"; exit $status"),
         // bash, whose cd goes one folder down from where it is: dash's
         // works from the whole path, which is too long here.
         QStringLiteral("bash"));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY(readFile(m_dir->filePath(QStringLiteral("w.h"))).contains("#define web_count 3\n"));
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("w.h"))).contains("#define web_count 4\n"));
     const QByteArray depfile = readFile(m_dir->filePath(QStringLiteral("w.d")));
+    const QByteArray deep = "site/" + QByteArray("p").repeated(200).append('/').repeated(21) + "deep.txt";
+    QVERIFY(deep.size() > PATH_MAX);
+    QVERIFY(depfile.contains(deep));
     for (const char *name : {"site/index.html", "site/css/site.css", "site/js/app.js", "site/css", "site/js"})
         QVERIFY2(depfile.contains(QByteArray("  ") + name + " \\\n") || depfile.endsWith(QByteArray("  ") + name + "\n"),
                  name);

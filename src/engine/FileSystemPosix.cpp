@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include "LongPathPosix.h"
 #include "Utf8.h"
 
 #include <cerrno>
@@ -65,9 +66,11 @@ FileStatus fileStatus(const std::string &path)
 {
     FileStatus status;
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT)
-            status.error = errno;
+    const LongPath at(path);
+    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &info, 0) != 0) {
+        const int error = at.error() != 0 ? at.error() : errno;
+        if (error != ENOENT)
+            status.error = error;
         return status;
     }
     status.type = typeOf(info.st_mode);
@@ -86,8 +89,9 @@ std::string canonicalPath(const std::string &path)
 bool fileKey(const std::string &path, std::string *key, int *errorCode)
 {
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0) {
-        *errorCode = errno;
+    const LongPath at(path);
+    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &status, 0) != 0) {
+        *errorCode = at.error() != 0 ? at.error() : errno;
         return false;
     }
     *key = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
@@ -150,9 +154,16 @@ bool namesIgnoreCase()
 
 bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, int *errorCode)
 {
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
+    const LongPath at(folder);
+    const int opened = at.error() != 0 ? -1 : ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) {
+        *errorCode = at.error() != 0 ? at.error() : errno;
+        return false;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::fdopendir(opened), ::closedir);
     if (!dir) {
         *errorCode = errno;
+        ::close(opened);
         return false;
     }
     const int descriptor = ::dirfd(dir.get());
@@ -185,9 +196,10 @@ bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, in
 
 bool readWholeFile(const std::string &path, std::string *content, int *errorCode)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const LongPath at(path);
+    const int fd = at.error() != 0 ? -1 : ::openat(at.folder(), at.name(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *errorCode = errno;
+        *errorCode = at.error() != 0 ? at.error() : errno;
         return false;
     }
     content->clear();

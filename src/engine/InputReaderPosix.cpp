@@ -1,6 +1,7 @@
 #include "InputReader.h"
 
 #include "FilePaths.h"
+#include "LongPathPosix.h"
 
 #include <cerrno>
 
@@ -21,9 +22,11 @@ InputReader::~InputReader()
 bool InputReader::open(const std::string &path, Error *error)
 {
     m_path = path;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const LongPath at(path);
+    const int fd = at.error() != 0 ? -1
+                                   : ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *error = systemRefusal(EngineText::tr("Cannot open %1: %2"), path, errno);
+        *error = systemRefusal(EngineText::tr("Cannot open %1: %2"), path, at.error() != 0 ? at.error() : errno);
         return false;
     }
     struct stat status;
