@@ -275,11 +275,11 @@ void TestCommands::addAppendsChosenFilesInOrder()
 }
 
 #ifdef Q_OS_UNIX
-// A dropped folder that cannot be listed (a folder in it is too deep for
-// the system to open) brings nothing and says why, in the system's words; a
-// Start that waited for the walk goes ahead after the message, with what
-// could be listed. A name that is not valid UTF-8 is listed and embedded
-// like any other, under its bytes.
+// A dropped folder that cannot be listed (a folder in it lies behind more
+// links than the system follows in one path, even for root) brings nothing
+// and says why, in the system's words; a Start that waited for the walk
+// goes ahead after the message, with what could be listed. A name that is
+// not valid UTF-8 is listed and embedded like any other, under its bytes.
 void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
 {
     QDir dir(m_dir->path());
@@ -288,24 +288,17 @@ void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
     const int file = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
     QVERIFY(file >= 0);
     ::close(file);
-    // Built and removed through descriptors, one level at a time: no call
-    // could take the whole path.
-    const QByteArray level(200, 'd');
-    std::vector<int> folders{::open(QFile::encodeName(m_dir->path()).constData(), O_DIRECTORY)};
-    const auto cleanup = qScopeGuard([&] {
-        ::unlink(rawName.constData());
-        for (size_t i = folders.size() - 1; i > 0; --i) {
-            ::close(folders[i]);
-            ::unlinkat(folders[i - 1], i == 1 ? "deep" : level.constData(), AT_REMOVEDIR);
-        }
-        ::close(folders.front());
-    });
-    for (int depth = 0; depth <= 21; ++depth) {
-        const char *name = depth == 0 ? "deep" : level.constData();
-        QCOMPARE(::mkdirat(folders.back(), name, 0755), 0);
-        folders.push_back(::openat(folders.back(), name, O_DIRECTORY));
-        QVERIFY(folders.back() >= 0);
+    const auto cleanup = qScopeGuard([&] { ::unlink(rawName.constData()); });
+    // deep/x leads to chain/1, whose x leads to chain/2, and so on: the
+    // folder deep/x/x/.../x is reached through one link per x, and Linux
+    // follows at most 40 in a path.
+    QVERIFY(dir.mkpath(QStringLiteral("deep")));
+    QVERIFY(QFile::link(QStringLiteral("../chain/1"), dir.filePath(QStringLiteral("deep/x"))));
+    for (int i = 1; i <= 45; ++i) {
+        QVERIFY(dir.mkpath(QStringLiteral("chain/%1").arg(i)));
+        QVERIFY(QFile::link(QStringLiteral("../%1").arg(i + 1), dir.filePath(QStringLiteral("chain/%1/x").arg(i))));
     }
+    QVERIFY(dir.mkpath(QStringLiteral("chain/46")));
     m_output->setText(dir.filePath(QStringLiteral("res.c")));
 
     QString refusal;
@@ -325,7 +318,7 @@ void TestCommands::droppedFolderThatCannotBeListedIsSaidFirst()
     QTRY_COMPARE(driver.pending(), 0);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
-    QVERIFY2(refusal.endsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))), qPrintable(refusal));
+    QVERIFY2(refusal.endsWith(QString::fromLocal8Bit(std::strerror(ELOOP))), qPrintable(refusal));
     QCOMPARE(listed(), (QStringList{dir.filePath(QStringLiteral("raw/x\\xFF")), dir.filePath(QStringLiteral("a.bin"))}));
     const QByteArray header = readFile(dir.filePath(QStringLiteral("res.h")));
     QVERIFY2(header.contains("// x\\xFF - Static cast") && header.contains("_x_xFF_length 0"), header.constData());
