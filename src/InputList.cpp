@@ -128,15 +128,25 @@ InputList::~InputList()
     }
 }
 
+// An entry's text is its path. The bytes kept beside it stand in for the
+// text only while the text is their display form (a name that is not UTF-8
+// shows "\xFF"); an entry given or changed by its text alone is that text,
+// a file named directly.
 std::vector<marovex::InputFile> InputList::files() const
 {
     std::vector<marovex::InputFile> files;
     files.reserve(size_t(m_list->topLevelItemCount()));
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
-        files.push_back({stringOf(item->data(0, kPathRole).toByteArray()),
-                         stringOf(item->data(0, kNameRole).toByteArray()),
-                         !item->data(0, kFolderRole).toString().isEmpty()});
+        const QString text = item->text(0);
+        const std::string bytes = stringOf(item->data(0, kPathRole).toByteArray());
+        if (!bytes.empty() && QString::fromStdString(marovex::shownText(bytes)) == text) {
+            files.push_back({bytes, stringOf(item->data(0, kNameRole).toByteArray()),
+                             !item->data(0, kFolderRole).toString().isEmpty()});
+        } else {
+            const std::string path = marovex::toPath(text);
+            files.push_back({path, marovex::displayName(path), false});
+        }
     }
     return files;
 }
@@ -164,7 +174,9 @@ QStringList InputList::commandInputs() const
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
         const QString root = item->data(0, kFolderRole).toString();
-        if (root.isEmpty() || m_partial.contains(root)) {
+        const QByteArray bytes = item->data(0, kPathRole).toByteArray();
+        const bool asListed = QString::fromStdString(marovex::shownText(stringOf(bytes))) == item->text(0);
+        if (root.isEmpty() || m_partial.contains(root) || !asListed) {
             inputs << item->text(0);
         } else if (!given.contains(root)) {
             inputs << root;

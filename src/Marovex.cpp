@@ -232,6 +232,11 @@ void Marovex::onBtnStartClicked()
                     tr("请填写输出文件的完整路径，或点击“浏览...”选择输出文件。"));
         return;
     }
+    // As Browse does: a name without an extension would give a source named
+    // "res" beside "res.h", which no compiler takes for C.
+    if (QFileInfo(output).suffix().isEmpty() && !output.endsWith(QLatin1Char('/'))
+        && !output.endsWith(QDir::separator()))
+        output += QLatin1String(".c");
     if (output != ui->edtOutput->text())
         ui->edtOutput->setText(output);
     m_acceptedOutput = output;

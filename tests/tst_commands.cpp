@@ -131,6 +131,8 @@ private slots:
     void startChecksInOrder();
     void startConvertsListToFiles();
     void startTrimsTheTypedPath();
+    void startConvertsTheListedText();
+    void typedOutputWithoutExtensionIsASource();
     void enterStarts_data();
     void enterStarts();
     void startIntoMissingFolderFails();
@@ -848,6 +850,40 @@ void TestCommands::startTrimsTheTypedPath()
     QVERIFY(QFile::exists(output));
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("gen dir/out.h"))));
     QCOMPARE(m_output->text(), output);
+}
+
+// What the list shows is what Start converts: an entry put in by its text
+// alone, as any code that uses the list does, and one whose text was
+// changed after it was added.
+void TestCommands::startConvertsTheListedText()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_list->topLevelItem(0)->setText(0, QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("b.txt"))));
+    m_list->addTopLevelItem(new QTreeWidgetItem(QStringList(m_dir->filePath(QStringLiteral("A.bin")))));
+    const QString output = m_dir->filePath(QStringLiteral("res.c"));
+    m_output->setText(output);
+
+    QCOMPARE(startAndReadMessage(), QStringLiteral("转换成功。"));
+    QCOMPARE(readFile(output), QByteArray("const unsigned char _b_txt[] = \n{\n\t0x62,0x2E,0x74,0x78,0x74,0x00\n};\n\n"
+                                          "const unsigned char _A_bin[] = \n{\n\t0x41,0x2E,0x62,0x69,0x6E,0x00\n};\n\n"));
+}
+
+// A typed name without an extension gets ".c", as Browse gives it: never a
+// source named "res" beside "res.h". The field and the settings keep it.
+void TestCommands::typedOutputWithoutExtensionIsASource()
+{
+    addThroughDialog({QStringLiteral("a.bin")});
+    m_output->setText(m_dir->filePath(QStringLiteral("res")));
+    QString details;
+    QCOMPARE(startAndReadMessage(&details), QStringLiteral("转换成功。"));
+    const QString source = m_dir->filePath(QStringLiteral("res.c"));
+    QVERIFY(QFile::exists(source));
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("res.h"))));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("res"))));
+    QCOMPARE(m_output->text(), source);
+    QVERIFY2(details.contains(QStringLiteral("源文件：") + QDir::toNativeSeparators(source)), qPrintable(details));
+    QCOMPARE(QSettings(QStringLiteral("Marovex"), QStringLiteral("Marovex")).value(QStringLiteral("output")).toString(),
+             source);
 }
 
 void TestCommands::enterStarts_data()
