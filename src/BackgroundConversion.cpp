@@ -33,9 +33,10 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
     m_reason = {};
     m_summary = {};
     m_cancelled = false;
+    m_waited = false;
 
-    // The thread writes m_converted, m_cancelled, m_reason, m_summary and
-    // m_clash only; they are read once it has finished.
+    // The thread writes m_converted, m_cancelled, m_reason, m_summary,
+    // m_clash and m_waited only; they are read once it has finished.
     marovex::Request request;
     request.output = marovex::toPath(outputPath);
     request.format = format;
@@ -52,6 +53,10 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
         };
         // Queued to the window's thread, where this object lives.
         control.replacing = [this] { emit replacing(); };
+        control.waiting = [this](const std::string &) {
+            m_waited = true;
+            emit waiting();
+        };
         const marovex::Result result = marovex::convertListed(inputs, folders, request, control);
         m_converted = bool(result);
         m_summary = result.summary;

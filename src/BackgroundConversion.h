@@ -47,8 +47,14 @@ public:
     // The two inputs, by position, that would have had one name, when that
     // is why the last run failed.
     marovex::NameClash clash() const { return m_clash; }
+    // Whether the last run had to wait for another run's files to be
+    // written before it wrote its own; read once it has finished.
+    bool waited() const { return m_waited; }
 
 signals:
+    // The run waits for another run writing to the same folder (another
+    // window, marovexc, a build); replacing() follows once it may write.
+    void waiting();
     // The files are about to be replaced: from now on Cancel has no effect.
     void replacing();
     // reason is the engine's one-line reason, translated, when converted
@@ -67,4 +73,5 @@ private:
     marovex::Summary m_summary;
     marovex::NameClash m_clash;
     bool m_cancelled = false;
+    bool m_waited = false;
 };

@@ -78,6 +78,7 @@ Marovex::Marovex(QWidget *parent)
     connect(ui->btnBrowse, &QAbstractButton::clicked, this, &Marovex::onBtnBrowseClicked);
     connect(ui->btnStart, &QAbstractButton::clicked, this, &Marovex::onBtnStartClicked);
     connect(m_conversion, &BackgroundConversion::finished, this, &Marovex::conversionFinished);
+    connect(m_conversion, &BackgroundConversion::waiting, this, &Marovex::conversionWaiting);
     connect(m_conversion, &BackgroundConversion::replacing, this, &Marovex::conversionReplacing);
 
     // Enter starts, from the output field too (keyPressEvent()); Start
@@ -252,6 +253,7 @@ void Marovex::onBtnStartClicked()
     // Disabling the controls moves the focus; it goes back after the run.
     m_focusBeforeRun = focusWidget();
     setRunning(true);
+    m_waiting = false;
     m_replacing = false;
     m_conversion->start(m_inputs->files(), m_inputs->folders(), output, format);
     showProgress();
@@ -343,9 +345,10 @@ void Marovex::showProgress()
 
     auto *timer = new QTimer(m_progress);
     connect(timer, &QTimer::timeout, m_progress, [this] {
-        // Once the files are being replaced, conversionReplacing() has said so.
+        // While it waits or once the files are being replaced,
+        // conversionWaiting() and conversionReplacing() have said so.
         const int files = m_conversion->filesTotal();
-        if (files == 0 || m_replacing || m_progress->wasCanceled())
+        if (files == 0 || m_waiting || m_replacing || m_progress->wasCanceled())
             return;
         const qint64 total = m_conversion->bytesTotal();
         const QLocale locale;
@@ -362,9 +365,21 @@ void Marovex::showProgress()
     timer->start(kProgressIntervalMs);
 }
 
+// The run has converted everything and waits for its turn to write: said
+// at once, not after the usual delay, since it may wait for long.
+void Marovex::conversionWaiting()
+{
+    m_waiting = true;
+    if (!m_progress || m_progress->wasCanceled())
+        return;
+    m_progress->setLabelText(tr("正在等待另一个写入该文件夹的转换…"));
+    m_progress->show();
+}
+
 // From here on Cancel would be a promise the run cannot keep.
 void Marovex::conversionReplacing()
 {
+    m_waiting = false;
     m_replacing = true;
     if (!m_progress)
         return;
@@ -409,7 +424,10 @@ void Marovex::showSuccess()
                                 .arg(QLocale().formattedDataSize(summary.bytes))
         + QLatin1Char('\n') + tr("源文件：%1").arg(QDir::toNativeSeparators(output))
         + QLatin1Char('\n') + tr("头文件：%1").arg(QDir::toNativeSeparators(QFileInfo(header).absoluteFilePath()))
-        + QLatin1Char('\n') + tr("格式：%1").arg(m_runFormat);
+        + QLatin1Char('\n') + tr("格式：%1").arg(m_runFormat)
+        + (m_conversion->waited()
+               ? QLatin1Char('\n') + tr("另一个转换当时正在写入该文件夹；本次转换等它写完后才写入。")
+               : QString());
 
     QMessageBox box(QMessageBox::Information, QString(), tr("转换成功。"), QMessageBox::Ok, this);
     box.setInformativeText(details);

@@ -42,6 +42,7 @@ private:
     void setRunning(bool running);
     void saveSettings() const;
     void showProgress();
+    void conversionWaiting();
     void conversionReplacing();
     void conversionFinished(bool converted, bool cancelled, const QString &reason);
     void showSuccess();
@@ -59,6 +60,7 @@ private:
     QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
     bool m_closing = false;
+    bool m_waiting = false; // the run waits for another run's files to be written
     bool m_replacing = false; // the run has begun to replace its files
     bool m_startWhenListed = false; // Start came while a folder was listed
 };

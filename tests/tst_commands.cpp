@@ -151,6 +151,7 @@ private slots:
     void closingDuringRunCancelsIt();
     void cancelWhileAnotherRunHoldsTheLock();
     void closingWhileAnotherRunHoldsTheLock();
+    void waitingForAnotherRunIsSaid();
     // Last: it installs the window's translations for the rest of the run.
     void failureReasonSpeaksTheWindowsLanguage();
 
@@ -1324,6 +1325,39 @@ void TestCommands::closingWhileAnotherRunHoldsTheLock()
     lock.unlock();
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.c"))), QByteArray("earlier source"));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("res.h"))), QByteArray("earlier header"));
+}
+
+// A run that finds another writing to its folder says that it waits, and
+// its result says that it waited, so two windows on one output are no
+// surprise.
+void TestCommands::waitingForAnotherRunIsSaid()
+{
+    FolderLock lock;
+    QString details;
+    {
+        ModalDriver driver(20000);
+        driver.expect<QMessageBox>([&](QMessageBox *box) {
+            QCOMPARE(box->text(), QStringLiteral("转换成功。"));
+            details = box->informativeText();
+            box->accept();
+        });
+        QPushButton *start = startBehindHeldLock(&lock);
+        QVERIFY(start);
+        QProgressDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_window->findChild<QProgressDialog *>()) && dialog->isVisible()
+                                     && dialog->labelText() == QStringLiteral("正在等待另一个写入该文件夹的转换…"),
+                                 10000);
+        lock.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(driver.pending() == 0 && !QApplication::activeModalWidget() && start->isEnabled(),
+                                 10000);
+        QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    }
+    QVERIFY2(details.endsWith(QStringLiteral("\n另一个转换当时正在写入该文件夹；本次转换等它写完后才写入。")), qPrintable(details));
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("res.c"))).contains("_a_bin"));
+
+    // The next run, which waits for nobody, does not say so.
+    QCOMPARE(startAndReadMessage(&details), QStringLiteral("转换成功。"));
+    QVERIFY2(!details.contains(QStringLiteral("另一个转换")), qPrintable(details));
 }
 
 // The failure box speaks one language: the engine's reasons come in

@@ -82,6 +82,10 @@ Size: %3</translation>
         <translation>Replacing the files…</translation>
     </message>
     <message>
+        <source>正在等待另一个写入该文件夹的转换…</source>
+        <translation>Waiting for another run writing to this folder…</translation>
+    </message>
+    <message>
         <source>转换失败。</source>
         <translation>Conversion failed.</translation>
     </message>
@@ -96,6 +100,10 @@ Size: %3</translation>
     <message>
         <source>格式：%1</source>
         <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>另一个转换当时正在写入该文件夹；本次转换等它写完后才写入。</source>
+        <translation>Another run was writing to this folder; this run waited for it to finish before writing.</translation>
     </message>
     <message>
         <source>转换成功。</source>
