@@ -142,8 +142,13 @@ Marovex::Marovex(QWidget *parent)
     ui->cboFormat->setCurrentText(QString::fromStdString(marovex::outputFormatName(settings.format)));
     m_lastFolder = settings.lastFolder;
     m_acceptedOutput = settings.outputPath;
-    if (!settings.geometry.isEmpty())
-        restoreGeometry(settings.geometry);
+    // Every window takes its place from the same settings: one opened while
+    // another is open goes a title bar's height down and to the right, per
+    // window, instead of exactly on top of it.
+    if (!settings.geometry.isEmpty() && restoreGeometry(settings.geometry) && m_slot.index() > 0) {
+        const int step = fontMetrics().height() * 2;
+        setGeometry(geometry().translated(QPoint(step, step) * m_slot.index()));
+    }
     explainFormat();
 }
 

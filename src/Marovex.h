@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowSlot.h"
+
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,4 +65,5 @@ private:
     bool m_waiting = false; // the run waits for another run's files to be written
     bool m_replacing = false; // the run has begun to replace its files
     bool m_startWhenListed = false; // Start came while a folder was listed
+    WindowSlot m_slot; // which of the user's open windows this is
 };

@@ -144,6 +144,7 @@ private slots:
     void successCopiesIncludeAndCommand();
     void nameClashShowsTheFirstEntry();
     void settingsSurviveARestart();
+    void secondWindowOpensBesideTheFirst();
     void nonsenseSettingsAreIgnored();
     void failedStartShowsTheReason_data();
     void failedStartShowsTheReason();
@@ -166,6 +167,7 @@ private:
 
     QTemporaryDir *m_dir = nullptr;
     QTemporaryDir m_settings;
+    QTemporaryDir m_runtime;
     Marovex *m_window = nullptr;
     QTreeWidget *m_list = nullptr;
     QLineEdit *m_output = nullptr;
@@ -178,6 +180,10 @@ void TestCommands::initTestCase()
     QVERIFY(m_settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    // Open windows hold places in the runtime folder: this test's own.
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
 }
 
 void TestCommands::init()
@@ -1246,6 +1252,39 @@ void TestCommands::settingsSurviveARestart()
         dialog->reject();
     });
     click("btnAddFile", driver);
+}
+
+// Windows opened from the same settings while another is open go beside
+// it, not exactly on top of it; once one has closed, the next window takes
+// its place.
+void TestCommands::secondWindowOpensBesideTheFirst()
+{
+    // Well inside the offscreen screen (800 x 600), which keeps windows in it.
+    m_window->resize(m_window->minimumSizeHint());
+    m_window->move(20, 30);
+    m_window->close();
+    delete m_window;
+    m_window = nullptr;
+
+    Marovex first;
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    auto second = std::make_unique<Marovex>();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+    const QPoint offset = second->pos() - first.pos();
+    QVERIFY2(offset.x() > 0 && offset.x() == offset.y(), qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    Marovex third;
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QCOMPARE(third.pos() - second->pos(), offset);
+
+    second.reset();
+    Marovex fourth;
+    fourth.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fourth));
+    QCOMPARE(fourth.pos(), first.pos() + offset);
+    m_window = new Marovex;
 }
 
 void TestCommands::nonsenseSettingsAreIgnored()
