@@ -199,7 +199,9 @@ void Marovex::onBtnBrowseClicked()
 {
     const QString current = ui->edtOutput->text().trimmed();
     const QString start = !current.isEmpty() && QDir::isAbsolutePath(current) ? current : m_lastFolder;
-    QFileDialog dialog(this, tr("保存Char"), start, QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
+    // The form's filter, then one with every source name marovexc takes.
+    QFileDialog dialog(this, tr("保存Char"), start,
+                       QStringLiteral("C/C++(*.c *.cpp *.cxx);;") + tr("C/C++ 源文件") + QStringLiteral(" (*.c *.cc *.cp *.cpp *.cxx *.c++)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     fitDialogToScreen(dialog, *this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

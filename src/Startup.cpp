@@ -137,11 +137,16 @@ void fitToScreen(QWidget &window)
 
 } // namespace
 
+// A file dialog's own size (about 600 x 415) cuts its columns and sidebar
+// on a large screen: it takes half the free width and three fifths of the
+// height, as file managers open, never less than its own size.
 void fitDialogToScreen(QDialog &dialog, const QWidget &over)
 {
     const QRect available = availableArea(over);
-    if (!available.isEmpty())
-        dialog.resize(dialog.sizeHint().boundedTo(roomIn(available)));
+    if (available.isEmpty())
+        return;
+    const QSize comfortable(available.width() / 2, available.height() * 3 / 5);
+    dialog.resize(dialog.sizeHint().expandedTo(comfortable).boundedTo(roomIn(available)));
 }
 
 void showMainWindow(Marovex &window)

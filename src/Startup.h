@@ -34,9 +34,10 @@ void setUpLanguage(QApplication &app, const QLocale &system);
 // cannot find.
 void prepareApplication(QApplication &app, const QLocale &system = QLocale::system());
 
-// Sizes a dialog (a file dialog's own size is about 600 x 415) to fit the
-// free area of the screen that over's window is on, as the main window is
-// fitted; the dialog keeps itself within that area when shown.
+// Sizes a dialog to half the width and three fifths of the height of the
+// free area of the screen that over's window is on (a file dialog's own
+// size, about 600 x 415, where that is larger), within that area, as the
+// main window is fitted; the dialog keeps itself within it when shown.
 void fitDialogToScreen(QDialog &dialog, const QWidget &over);
 
 // Gives the window the application name as its title and shows it at the

@@ -744,7 +744,10 @@ void TestCommands::browsePutsChosenPathInField()
     ModalDriver driver;
     driver.expect<QFileDialog>([&](QFileDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("保存Char"));
-        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("C/C++(*.c *.cpp *.cxx)")});
+        // The form's filter first; then every source name that is taken.
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("C/C++(*.c *.cpp *.cxx)"),
+                                                     QStringLiteral("C/C++ 源文件 (*.c *.cc *.cp *.cpp *.cxx *.c++)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("C/C++(*.c *.cpp *.cxx)"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->parentWidget(), m_window);
         dialog->setDirectory(m_dir->path());

@@ -82,6 +82,10 @@ Size: %3</translation>
         <translation>Replacing the files…</translation>
     </message>
     <message>
+        <source>C/C++ 源文件</source>
+        <translation>C/C++ sources</translation>
+    </message>
+    <message>
         <source>正在等待另一个写入该文件夹的转换…</source>
         <translation>Waiting for another run writing to this folder…</translation>
     </message>
