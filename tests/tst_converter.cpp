@@ -733,9 +733,9 @@ void TestConverter::tableText()
     const QByteArray source = readFile(output);
     // Arrays of a folder's files are named after the table too, so that
     // another table holding the same names links beside this one.
-    QVERIFY(source.startsWith("const unsigned char assets_file_a___txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
+    QVERIFY(source.startsWith("const unsigned char assets_file_a_txt[] = \n{\n\t0x41,0x21,0x00\n};\n\n"));
     QVERIFY(source.contains("const struct assets_file assets[] = {\n"
-                            "\t{\"a\\\"\\?.txt\", assets_file_a___txt, 2, 2, NULL, \"text/plain; charset=utf-8\", "
+                            "\t{\"a\\\"\\?.txt\", assets_file_a_txt, 2, 2, NULL, \"text/plain; charset=utf-8\", "
                             "\"\\\"d1606128e31d6b24\\\"\"},\n"
                             "\t{\"b/c.txt\", assets_file_b_c_txt, 1, 1, NULL, \"text/plain; charset=utf-8\", "
                             "\"\\\"13fc4b62f74907d4\\\"\"},\n"

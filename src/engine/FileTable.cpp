@@ -109,11 +109,17 @@ bool tableNameLeavesRoom(const std::string &name)
 
 std::string tableArrayIdentifier(const std::string &table, const std::string &identifier)
 {
-    // The identifier starts with the "_" that joins it; a name that starts
-    // with a "." or "_" of its own brings a second one, which would make the
-    // name one reserved to the implementation.
-    const size_t start = identifier.size() > 1 && identifier[1] == '_' ? 1 : 0;
-    return table + "_file" + identifier.substr(start);
+    // C++ reserves every name that holds "__", which a name's own
+    // characters would bring ("say \"hi\".txt", ".htaccess" after the "_"
+    // that joins it): a run of them is one "_". Two files that then share a
+    // name are refused as any other clash.
+    std::string joined = table + "_file";
+    joined.reserve(joined.size() + identifier.size());
+    for (const char c : identifier) {
+        if (c != '_' || joined.back() != '_')
+            joined += c;
+    }
+    return joined;
 }
 
 std::vector<std::string> tableIdentifiers(const std::string &table)

@@ -29,7 +29,8 @@ bool tableNameLeavesRoom(const std::string &name);
 // "_file", then its arrayIdentifier() ("_" and the mapped name), so that two
 // tables holding equal names ("index.html") link into one program. "web" and
 // "css/site.css" give "web_file_css_site_css", which none of the table's own
-// names can be; ".htaccess" gives "web_file_htaccess", never a "__".
+// names can be. It never holds "__", which C++ reserves: a run of "_" is
+// one ("a  b.txt" and ".htaccess" give "web_file_a_b_txt", "web_file_htaccess").
 std::string tableArrayIdentifier(const std::string &table, const std::string &identifier);
 
 // The names a table defines in the generated code besides the arrays': the
