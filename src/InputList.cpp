@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -88,6 +89,7 @@ InputList::InputList(QTreeWidget *list)
     , m_list(list)
     , m_viewport(list->viewport())
     , m_hint(new QLabel(tr("拖放文件或文件夹到这里，或点击“添加”"), list->viewport()))
+    , m_addFilesAction(new QAction(tr("添加文件…"), list))
     , m_addFolderAction(new QAction(tr("添加文件夹…"), list))
     , m_removeAction(new QAction(tr("移除"), list))
     , m_clearAction(new QAction(tr("清空列表"), list))
@@ -102,8 +104,12 @@ InputList::InputList(QTreeWidget *list)
     m_clearAction->setObjectName(QStringLiteral("actClearList"));
     connect(m_removeAction, &QAction::triggered, this, &InputList::removeSelected);
     connect(m_clearAction, &QAction::triggered, this, &InputList::clear);
+    m_addFilesAction->setObjectName(QStringLiteral("actAddFiles"));
+    connect(m_addFilesAction, &QAction::triggered, this, &InputList::addFilesRequested);
     m_addFolderAction->setObjectName(QStringLiteral("actAddFolder"));
     connect(m_addFolderAction, &QAction::triggered, this, &InputList::addFolderRequested);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &InputList::updateActions);
+    m_list->addAction(m_addFilesAction);
     m_list->addAction(m_addFolderAction);
     m_list->addAction(m_removeAction);
     m_list->addAction(m_clearAction);
@@ -389,11 +395,20 @@ void InputList::clear()
     const int count = m_list->topLevelItemCount();
     if (!canChange() || count == 0)
         return;
-    if (count > kClearWithoutAsking
-        && QMessageBox::question(m_list->window(), QString(),
-                                 tr("要从列表中移除全部 %Ln 个文件吗？", nullptr, count))
-            != QMessageBox::Yes)
-        return;
+    if (count > kClearWithoutAsking) {
+        // The buttons say what they do, not Yes and No.
+        QMessageBox ask(QMessageBox::Question, QString(), tr("要从列表中移除全部 %Ln 个文件吗？", nullptr, count),
+                        QMessageBox::NoButton, m_list->window());
+        QPushButton *clear = ask.addButton(tr("清空"), QMessageBox::AcceptRole);
+        clear->setObjectName(QStringLiteral("btnClear"));
+        QPushButton *cancel = ask.addButton(tr("取消"), QMessageBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        ask.setDefaultButton(clear);
+        ask.setEscapeButton(cancel);
+        ask.exec();
+        if (ask.clickedButton() != clear)
+            return;
+    }
     m_list->clear();
     m_listed.clear();
     m_partial.clear();
@@ -403,9 +418,15 @@ void InputList::clear()
 void InputList::setLocked(bool locked)
 {
     m_locked = locked;
-    m_removeAction->setEnabled(!locked);
-    m_addFolderAction->setEnabled(!locked);
-    m_clearAction->setEnabled(!locked);
+    updateActions();
+}
+
+void InputList::updateActions()
+{
+    m_addFilesAction->setEnabled(!m_locked);
+    m_addFolderAction->setEnabled(!m_locked);
+    m_removeAction->setEnabled(!m_locked && !m_list->selectedItems().isEmpty());
+    m_clearAction->setEnabled(!m_locked && m_list->topLevelItemCount() > 0);
 }
 
 bool InputList::eventFilter(QObject *watched, QEvent *event)
@@ -455,4 +476,5 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
 void InputList::updateHint()
 {
     m_hint->setVisible(m_list->topLevelItemCount() == 0);
+    updateActions();
 }

@@ -72,8 +72,13 @@ public:
     // While a run goes on, the list cannot be changed.
     void setLocked(bool locked);
 
+    // The context menu's Remove: enabled while an entry is selected and the
+    // list can be changed, for the window's Remove button to follow.
+    QAction *removeAction() const { return m_removeAction; }
+
 signals:
-    // "Add folder…" was chosen in the context menu.
+    // "Add files…" or "Add folder…" was chosen in the context menu.
+    void addFilesRequested();
     void addFolderRequested();
     // Additions began to wait for a walk, or all have been made.
     void busyChanged(bool busy);
@@ -111,10 +116,14 @@ private:
     bool canChange() const { return !m_locked && !isBusy(); }
     void forget(const QList<QTreeWidgetItem *> &items);
     void updateHint();
+    // What the context menu offers follows the list: Remove needs a
+    // selection, Clear an entry, and nothing while the list is locked.
+    void updateActions();
 
     QTreeWidget *m_list;
     QWidget *m_viewport;
     QLabel *m_hint;
+    QAction *m_addFilesAction;
     QAction *m_addFolderAction;
     QAction *m_removeAction;
     QAction *m_clearAction;

@@ -9,6 +9,7 @@
 #include "WindowSettings.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -115,7 +116,12 @@ Marovex::Marovex(QWidget *parent)
     ui->btnStart->setToolTip(tr("开始转换（%1）").arg(startKeys.toString(QKeySequence::NativeText)));
     ui->edtOutput->setToolTip(
         tr("输出的 C/C++ 源文件的完整路径（%1）").arg(outputKeys.toString(QKeySequence::NativeText)));
+    connect(m_inputs, &InputList::addFilesRequested, this, &Marovex::onBtnAddFileClicked);
     connect(m_inputs, &InputList::addFolderRequested, this, &Marovex::addFolder);
+    // Remove is offered only when it would remove something.
+    QAction *remove = m_inputs->removeAction();
+    ui->btnRemoveFile->setEnabled(remove->isEnabled());
+    connect(remove, &QAction::changed, this, [this, remove] { ui->btnRemoveFile->setEnabled(remove->isEnabled()); });
     // Start while a dropped folder is still being listed runs once it is.
     connect(m_inputs, &InputList::busyChanged, this, [this](bool busy) {
         if (!busy && std::exchange(m_startWhenListed, false))
@@ -326,9 +332,10 @@ void Marovex::setRunning(bool running)
 {
     // The output and the list stay as the run took them.
     for (QWidget *widget : {static_cast<QWidget *>(ui->btnStart), static_cast<QWidget *>(ui->btnAddFile),
-                            static_cast<QWidget *>(ui->btnRemoveFile), static_cast<QWidget *>(ui->btnBrowse),
-                            static_cast<QWidget *>(ui->edtOutput), static_cast<QWidget *>(ui->cboFormat)})
+                            static_cast<QWidget *>(ui->btnBrowse), static_cast<QWidget *>(ui->edtOutput),
+                            static_cast<QWidget *>(ui->cboFormat)})
         widget->setEnabled(!running);
+    // Remove follows the list's own Remove, which the lock disables too.
     m_inputs->setLocked(running);
 }
 

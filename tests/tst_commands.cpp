@@ -700,9 +700,25 @@ void TestCommands::contextMenuRemovesAndClears()
     QStringList texts;
     for (const QAction *action : m_list->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("添加文件夹…"), QStringLiteral("移除"), QStringLiteral("清空列表")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("添加文件…"), QStringLiteral("添加文件夹…"), QStringLiteral("移除"),
+                                 QStringLiteral("清空列表")}));
     auto *clear = m_list->findChild<QAction *>(QStringLiteral("actClearList"));
-    QVERIFY(clear);
+    auto *remove = m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"));
+    auto *removeButton = m_window->findChild<QPushButton *>(QStringLiteral("btnRemoveFile"));
+    QVERIFY(clear && remove && removeButton);
+    // Nothing to remove or clear: neither is offered.
+    QVERIFY(!remove->isEnabled() && !removeButton->isEnabled() && !clear->isEnabled());
+
+    // "Add files…" is Add.
+    {
+        ModalDriver driver;
+        driver.expect<QFileDialog>([](QFileDialog *dialog) {
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            dialog->reject();
+        });
+        m_list->findChild<QAction *>(QStringLiteral("actAddFiles"))->trigger();
+        QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    }
 
     QStringList names;
     for (int i = 0; i < 7; ++i) {
@@ -710,19 +726,30 @@ void TestCommands::contextMenuRemovesAndClears()
         writeFile(m_dir->filePath(names.last()), "f");
     }
     addThroughDialog(names);
-    m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"))->trigger();
+    QVERIFY(remove->isEnabled() && removeButton->isEnabled() && clear->isEnabled());
+    remove->trigger();
     QCOMPARE(listed().size(), 6);
+    m_list->clearSelection();
+    QVERIFY(!remove->isEnabled() && !removeButton->isEnabled() && clear->isEnabled());
 
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    // The question's buttons say what they do.
+    for (const char *answer : {"btnCancel", "btnClear"}) {
         ModalDriver driver;
         driver.expect<QMessageBox>([answer](QMessageBox *box) {
             QVERIFY(box->text().contains(QLatin1String("6")));
-            box->button(answer)->click();
+            QStringList buttons;
+            for (const QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            buttons.sort();
+            QCOMPARE(buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("清空")}));
+            QCOMPARE(box->defaultButton()->objectName(), QStringLiteral("btnClear"));
+            box->findChild<QPushButton *>(QLatin1String(answer))->click();
         });
         clear->trigger();
         QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
-        QCOMPARE(listed().size(), answer == QMessageBox::No ? 6 : 0);
+        QCOMPARE(listed().size(), qstrcmp(answer, "btnCancel") == 0 ? 6 : 0);
     }
+    QVERIFY(!clear->isEnabled());
 }
 
 void TestCommands::emptyListShowsWhereFilesGo()

@@ -87,6 +87,7 @@ private slots:
 private:
     Marovex *m_window = nullptr;
     QTemporaryDir m_settings;
+    QTemporaryDir m_runtime;
 };
 
 // The user's own settings are neither read nor changed.
@@ -95,6 +96,10 @@ void TestMainWindow::initTestCase()
     QVERIFY(m_settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    // Open windows hold places in the runtime folder: this test's own.
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
 }
 
 void TestMainWindow::init()
@@ -297,10 +302,13 @@ void TestMainWindow::nothingElseInTheWindow()
     QVERIFY(m_window->findChildren<QToolBar *>().isEmpty());
     QVERIFY(m_window->findChildren<QStatusBar *>().isEmpty());
 
+    // Remove waits for an entry to be selected in the empty list.
     const auto buttons = m_window->findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 4);
-    for (QPushButton *button : buttons)
-        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    for (QPushButton *button : buttons) {
+        QVERIFY2(button->isEnabled() == (button->objectName() != QLatin1String("btnRemoveFile")),
+                 qPrintable(button->objectName()));
+    }
 }
 
 void TestMainWindow::startUp()

@@ -20,6 +20,18 @@
         <translation>Add folder…</translation>
     </message>
     <message>
+        <source>添加文件…</source>
+        <translation>Add files…</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>找不到该文件</source>
         <translation>File not found</translation>
     </message>
