@@ -34,9 +34,11 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
     m_summary = {};
     m_cancelled = false;
     m_waited = false;
+    m_failedInput = -1;
 
     // The thread writes m_converted, m_cancelled, m_reason, m_summary,
-    // m_clash and m_waited only; they are read once it has finished.
+    // m_clash, m_waited and m_failedInput only; they are read once it has
+    // finished.
     marovex::Request request;
     request.output = marovex::toPath(outputPath);
     request.format = format;
@@ -62,6 +64,8 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
         m_summary = result.summary;
         if (result.clash)
             m_clash = *result.clash;
+        if (result.failedInput)
+            m_failedInput = *result.failedInput;
         if (result.error) {
             m_reason = result.error->message;
             m_cancelled = result.error->kind == marovex::ErrorKind::Cancelled;

@@ -47,6 +47,8 @@ public:
     // The two inputs, by position, that would have had one name, when that
     // is why the last run failed.
     marovex::NameClash clash() const { return m_clash; }
+    // The input, by position, that the last run failed on, or -1.
+    int failedInput() const { return m_failedInput; }
     // Whether the last run had to wait for another run's files to be
     // written before it wrote its own; read once it has finished.
     bool waited() const { return m_waited; }
@@ -74,4 +76,5 @@ private:
     marovex::NameClash m_clash;
     bool m_cancelled = false;
     bool m_waited = false;
+    int m_failedInput = -1;
 };

@@ -425,6 +425,10 @@ void Marovex::conversionFinished(bool converted, bool cancelled, const QString &
                     reason + QLatin1String("\n\n") + tr("请重命名其中一个文件，或从列表中移除其中一项。"));
         return;
     }
+    // The entry of a file that went missing or could not be read is shown,
+    // as a clash's is.
+    if (m_conversion->failedInput() >= 0)
+        m_inputs->select(m_conversion->failedInput());
     showMessage(QMessageBox::Warning, tr("转换失败。"), reason);
 }
 

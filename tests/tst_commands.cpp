@@ -143,6 +143,7 @@ private slots:
     void openingTheFolderCanFail();
     void successCopiesIncludeAndCommand();
     void nameClashShowsTheFirstEntry();
+    void vanishedFileShowsItsEntry();
     void settingsSurviveARestart();
     void secondWindowOpensBesideTheFirst();
     void nonsenseSettingsAreIgnored();
@@ -1216,6 +1217,20 @@ void TestCommands::nameClashShowsTheFirstEntry()
     QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
     QCOMPARE(m_list->selectedItems(), QList<QTreeWidgetItem *>{m_list->topLevelItem(1)});
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("res.c"))));
+}
+
+// A file gone since it was added fails the run, and its entry is shown,
+// as a clash's is.
+void TestCommands::vanishedFileShowsItsEntry()
+{
+    addThroughDialog({QStringLiteral("a.bin"), QStringLiteral("b.txt"), QStringLiteral("A.bin")});
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("b.txt"))));
+    m_output->setText(m_dir->filePath(QStringLiteral("res.c")));
+    QString reason;
+    QCOMPARE(startAndReadMessage(&reason), QStringLiteral("转换失败。"));
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("b.txt")))), qPrintable(reason));
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
+    QCOMPARE(m_list->selectedItems(), QList<QTreeWidgetItem *>{m_list->topLevelItem(1)});
 }
 
 // The success box names both files in full and the format, and opens the

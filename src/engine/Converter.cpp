@@ -116,11 +116,13 @@ public:
         if (m_control.fileDone)
             m_control.fileDone(0, int(inputs.size()));
         for (const Input &input : inputs) {
+            m_inputAt = input.position;
             if (!convert(input))
                 return false;
             if (m_control.fileDone)
                 m_control.fileDone(++converted, int(inputs.size()));
         }
+        m_inputAt = -1;
         if (!m_files.write(Source, m_format->epilogue(hasArrays)))
             return false;
         if (table
@@ -134,6 +136,13 @@ public:
     }
 
     Error error() const { return m_failed ? m_error : m_files.error(); }
+    // The input the run failed on, when it failed on one.
+    std::optional<int> failedInput() const
+    {
+        if (m_failed && m_error.kind == ErrorKind::Input && m_inputAt >= 0)
+            return m_inputAt;
+        return std::nullopt;
+    }
     std::int64_t bytesConverted() const { return m_bytesDone; }
 
 private:
@@ -373,6 +382,7 @@ private:
     std::vector<TableEntry> m_entries;
     Error m_error;
     bool m_failed = false;
+    int m_inputAt = -1; // the position of the input being converted
 };
 
 // What one run writes, worked out before any file is opened.
@@ -552,6 +562,7 @@ Result run(const std::vector<InputFile> &files, const std::vector<WalkedFolder> 
     Conversion conversion(request, outputs, control, plan.totalBytes);
     if (!conversion.run(plan.inputs, folders, plan.depfileRule ? &*plan.depfileRule : nullptr)) {
         result.error = conversion.error();
+        result.failedInput = conversion.failedInput();
         return result;
     }
     result.summary = {int(plan.inputs.size()), conversion.bytesConverted(), plan.header};

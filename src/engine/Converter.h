@@ -115,6 +115,9 @@ struct Result
     // Set when the run was refused because two inputs would have one name:
     // an array's, or an array's and another's length macro.
     std::optional<NameClash> clash;
+    // Set when the run failed on one input (missing, unreadable, changed
+    // while read): its position in the list given.
+    std::optional<int> failedInput;
 
     explicit operator bool() const { return !error; }
 };
