@@ -344,7 +344,24 @@ void Marovex::setRunning(bool running)
 // its inputs the bar shows only that it is busy.
 void Marovex::showProgress()
 {
-    m_progress = new QProgressDialog(tr("正在转换…"), tr("取消"), 0, 0, this);
+    // Three lines from the start (what it does, how far, how long still),
+    // and as wide as the widest they can get: a dialog that changed its size
+    // with its text would drift off centre.
+    const QString blank(QChar(0x00A0));
+    m_progress = new QProgressDialog(tr("正在转换…") + QLatin1Char('\n') + blank + QLatin1Char('\n') + blank,
+                                     tr("取消"), 0, 0, this);
+    {
+        const QLocale locale;
+        const QString large = locale.formattedDataSize(qint64(999) << 30);
+        const QString many = locale.toString(999999);
+        int widest = 0;
+        for (const QString &line :
+             {tr("正在等待另一个写入该文件夹的转换…"), tr("%1 / %2 个文件，%3 / %4").arg(many, many, large, large),
+              tr("剩余约 %1，%2/s").arg(tr("%1 小时 %2 分").arg(99).arg(59), large)})
+            widest = qMax(widest, m_progress->fontMetrics().horizontalAdvance(line));
+        m_progress->setMinimumWidth(widest + m_progress->fontMetrics().averageCharWidth() * 8);
+    }
+    m_runClock.start();
     // Not modal: the window can still be moved, resized and closed, which
     // cancels the run; its commands are disabled meanwhile. A dialog that
     // lives for a run has nothing to minimise or maximise.
@@ -356,6 +373,18 @@ void Marovex::showProgress()
     m_progress->setMinimumDuration(kProgressDelayMs);
     m_progress->setValue(0);
     connect(m_progress, &QProgressDialog::canceled, m_conversion, &BackgroundConversion::cancel);
+    // Cancel hides the dialog, but the run takes a moment to stop, and the
+    // window's commands stay disabled until it has: say so meanwhile.
+    connect(m_progress, &QProgressDialog::canceled, m_progress, [this] {
+        // Hidden, not removed: it is the button being clicked.
+        if (auto *cancel = m_progress->findChild<QPushButton *>()) {
+            cancel->setEnabled(false);
+            cancel->hide();
+        }
+        m_progress->setRange(0, 0);
+        m_progress->setLabelText(tr("正在取消…"));
+        m_progress->show();
+    });
 
     auto *timer = new QTimer(m_progress);
     connect(timer, &QTimer::timeout, m_progress, [this] {
@@ -365,12 +394,23 @@ void Marovex::showProgress()
         if (files == 0 || m_waiting || m_replacing || m_progress->wasCanceled())
             return;
         const qint64 total = m_conversion->bytesTotal();
+        const qint64 done = m_conversion->bytesDone();
         const QLocale locale;
+        // The time left and the speed, as copying dialogs give them, once a
+        // second of reading makes them worth reading.
+        QString estimate(QChar(0x00A0));
+        const qint64 elapsedMs = m_runClock.elapsed();
+        if (elapsedMs >= 1000 && done > 0 && total > done) {
+            const qint64 perSecond = done * 1000 / elapsedMs;
+            estimate = tr("剩余约 %1，%2/s")
+                           .arg(durationText(perSecond > 0 ? (total - done) / perSecond + 1 : 0),
+                                locale.formattedDataSize(perSecond));
+        }
         m_progress->setLabelText(tr("正在转换…") + QLatin1Char('\n')
                                  + tr("%1 / %2 个文件，%3 / %4")
                                        .arg(locale.toString(m_conversion->filesDone()), locale.toString(files),
-                                            locale.formattedDataSize(m_conversion->bytesDone()),
-                                            locale.formattedDataSize(total)));
+                                            locale.formattedDataSize(done), locale.formattedDataSize(total))
+                                 + QLatin1Char('\n') + estimate);
         m_progress->setMaximum(kProgressSteps);
         // By bytes, so a large file moves the bar; by files when all are empty.
         m_progress->setValue(total > 0 ? int(m_conversion->bytesDone() * kProgressSteps / total)
@@ -480,6 +520,16 @@ void Marovex::showSuccess()
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             showMessage(QMessageBox::Warning, tr("无法打开文件夹。"), QDir::toNativeSeparators(folder));
     }
+}
+
+// "45 秒", "3 分 20 秒", "2 小时 5 分": the two largest units.
+QString Marovex::durationText(qint64 seconds) const
+{
+    if (seconds < 60)
+        return tr("%n 秒", nullptr, int(seconds));
+    if (seconds < 3600)
+        return tr("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+    return tr("%1 小时 %2 分").arg(seconds / 3600).arg(seconds % 3600 / 60);
 }
 
 void Marovex::showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason)

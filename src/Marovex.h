@@ -2,6 +2,7 @@
 
 #include "WindowSlot.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -50,6 +51,7 @@ private:
     void showSuccess();
     void showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason = QString());
     void widenForPaths(QMessageBox &box);
+    QString durationText(qint64 seconds) const;
 
     Ui::MarovexClass *ui;
     BackgroundConversion *m_conversion;
@@ -61,6 +63,7 @@ private:
     QString m_acceptedOutput; // the output last taken by Start (or remembered)
     QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
+    QElapsedTimer m_runClock; // since Start, for the time left
     bool m_closing = false;
     bool m_waiting = false; // the run waits for another run's files to be written
     bool m_replacing = false; // the run has begun to replace its files

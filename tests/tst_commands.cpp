@@ -1064,12 +1064,27 @@ void TestCommands::longRunShowsProgressAndCancels()
         // The format is the run's: it cannot change meanwhile.
         QVERIFY(!m_window->findChild<QComboBox *>(QStringLiteral("cboFormat"))->isEnabled());
         const int ticksBefore = ticks;
+        const int width = dialog->width();
         const bool progressed =
             QTest::qWaitFor([&] { return dialog->value() > 0 && ticks >= ticksBefore + 10; });
+        // After a second, the time left and the speed; the dialog keeps its
+        // width whatever its text.
+        const bool estimated = QTest::qWaitFor(
+            [&] { return dialog->labelText().section(QLatin1Char('\n'), 2).startsWith(QStringLiteral("剩余约 ")); });
+        const QString estimate = dialog->labelText().section(QLatin1Char('\n'), 2);
         const int value = dialog->value();
+        const int maximum = dialog->maximum();
         dialog->findChild<QPushButton *>()->click();
         QVERIFY(progressed);
-        QVERIFY(value < dialog->maximum());
+        QVERIFY2(estimated, qPrintable(dialog->labelText()));
+        QVERIFY2(estimate.endsWith(QStringLiteral("/s")), qPrintable(estimate));
+        QVERIFY(value < maximum);
+        QCOMPARE(dialog->width(), width);
+        // Until the run has stopped, the dialog says it is stopping.
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->labelText(), QStringLiteral("正在取消…"));
+        QCOMPARE(dialog->width(), width);
+        QVERIFY(!dialog->findChild<QPushButton *>() || !dialog->findChild<QPushButton *>()->isVisible());
     });
     // Cancelled: no message follows, which the driver would have reported.
 }

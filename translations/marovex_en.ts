@@ -94,6 +94,29 @@ Size: %3</translation>
         <translation>Replacing the files…</translation>
     </message>
     <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>剩余约 %1，%2/s</source>
+        <translation>About %1 left, %2/s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>C/C++ 源文件</source>
         <translation>C/C++ sources</translation>
     </message>
