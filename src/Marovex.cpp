@@ -169,7 +169,9 @@ void Marovex::onBtnAddFileClicked()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     fitDialogToScreen(dialog, *this);
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    showFocusAgain();
+    if (answer != QDialog::Accepted)
         return;
     const QStringList paths = dialog.selectedFiles();
     if (paths.isEmpty())
@@ -186,7 +188,9 @@ void Marovex::addFolder()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     fitDialogToScreen(dialog, *this);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    showFocusAgain();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString folder = dialog.selectedFiles().constFirst();
     m_lastFolder = folder;
@@ -210,7 +214,9 @@ void Marovex::onBtnBrowseClicked()
                        QStringLiteral("C/C++(*.c *.cpp *.cxx);;") + tr("C/C++ 源文件") + QStringLiteral(" (*.c *.cc *.cp *.cpp *.cxx *.c++)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     fitDialogToScreen(dialog, *this);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    showFocusAgain();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().constFirst();
     if (QFileInfo(path).suffix().isEmpty())
@@ -520,6 +526,24 @@ void Marovex::showSuccess()
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             showMessage(QMessageBox::Warning, tr("无法打开文件夹。"), QDir::toNativeSeparators(folder));
     }
+}
+
+// Where the keyboard is, is seen from the start: styles draw the focus only
+// once the keyboard has moved it, and showing a window forgets that it has.
+void Marovex::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    showFocusAgain();
+}
+
+// A file dialog hands the focus back to the button that opened it, and its
+// ring is drawn again, as after a key, whether the dialog was used with the
+// mouse or not.
+void Marovex::showFocusAgain()
+{
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget *focused = focusWidget())
+        focused->update();
 }
 
 // "45 秒", "3 分 20 秒", "2 小时 5 分": the two largest units.

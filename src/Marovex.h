@@ -39,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void addFolder();
@@ -52,6 +53,7 @@ private:
     void showMessage(QMessageBox::Icon icon, const QString &text, const QString &reason = QString());
     void widenForPaths(QMessageBox &box);
     QString durationText(qint64 seconds) const;
+    void showFocusAgain();
 
     Ui::MarovexClass *ui;
     BackgroundConversion *m_conversion;

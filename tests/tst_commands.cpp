@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -117,6 +118,7 @@ private slots:
     void enterOnAButtonPressesIt();
     void enterInTheOutputFieldChecksOnce();
     void focusReturnsAfterARun();
+    void focusIsShownAtLaunchAndAfterADialog();
     void shortcuts();
     void tildeIsTheHomeFolder();
     void contextMenuAddsAFolder();
@@ -674,6 +676,28 @@ void TestCommands::contextMenuAddsAFolder()
 
 // After a run the focus is where it was before Start, not on the format box
 // whose next arrow key would change the format.
+// Styles draw the focus only after the keyboard has moved it: at launch,
+// and when a file dialog closed after the mouse was used, the window says
+// it has, so the focused control shows its ring.
+void TestCommands::focusIsShownAtLaunchAndAfterADialog()
+{
+    QVERIFY(m_window->testAttribute(Qt::WA_KeyboardFocusChange));
+    auto *add = m_window->findChild<QPushButton *>(QStringLiteral("btnAddFile"));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton);
+    m_window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    add->setFocus(Qt::MouseFocusReason);
+    ModalDriver driver;
+    driver.expect<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(QLatin1String("; "))));
+    QVERIFY(m_window->testAttribute(Qt::WA_KeyboardFocusChange));
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(add));
+    // What a style reads to draw the ring.
+    QStyleOptionButton option;
+    option.initFrom(add);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+}
+
 void TestCommands::focusReturnsAfterARun()
 {
     addThroughDialog({QStringLiteral("a.bin")});
