@@ -508,14 +508,19 @@ void Marovex::showSuccess()
     // Copying leaves the box open, so both can be taken.
     for (;;) {
         box.exec();
+        // The button says it has copied, until the other one is used.
         if (box.clickedButton() == copyInclude) {
             QGuiApplication::clipboard()->setText(
                 QStringLiteral("#include \"%1\"").arg(QFileInfo(header).fileName()));
+            copyInclude->setText(tr("✓ 已复制 #include"));
+            copyCommand->setText(tr("复制命令"));
         } else if (box.clickedButton() == copyCommand) {
             QStringList words;
             for (const QString &word : std::as_const(m_runCommand))
                 words << shellWord(word);
             QGuiApplication::clipboard()->setText(words.join(QLatin1Char(' ')));
+            copyCommand->setText(tr("✓ 已复制命令"));
+            copyInclude->setText(tr("复制 #include"));
         } else {
             break;
         }

@@ -1208,13 +1208,18 @@ void TestCommands::successCopiesIncludeAndCommand()
     driver.expect<QMessageBox>([&](QMessageBox *box) {
         box->findChild<QPushButton *>(QStringLiteral("btnCopyInclude"))->click();
     });
+    // Each button says when it has copied.
     driver.expect<QMessageBox>([&](QMessageBox *box) {
         QCOMPARE(box->text(), QStringLiteral("转换成功。"));
         copied << QGuiApplication::clipboard()->text();
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("btnCopyInclude"))->text(), QStringLiteral("✓ 已复制 #include"));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("btnCopyCommand"))->text(), QStringLiteral("复制命令"));
         box->findChild<QPushButton *>(QStringLiteral("btnCopyCommand"))->click();
     });
     driver.expect<QMessageBox>([&](QMessageBox *box) {
         copied << QGuiApplication::clipboard()->text();
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("btnCopyInclude"))->text(), QStringLiteral("复制 #include"));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("btnCopyCommand"))->text(), QStringLiteral("✓ 已复制命令"));
         QTest::keyClick(box, Qt::Key_Escape);
     });
     QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);

@@ -196,6 +196,14 @@ Size: %3</translation>
         <translation>Copy command</translation>
     </message>
     <message>
+        <source>✓ 已复制 #include</source>
+        <translation>✓ Copied #include</translation>
+    </message>
+    <message>
+        <source>✓ 已复制命令</source>
+        <translation>✓ Copied the command</translation>
+    </message>
+    <message>
         <source>无法打开文件夹。</source>
         <translation>Cannot open the folder.</translation>
     </message>
