@@ -438,13 +438,19 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (!m_locked && !droppedPaths(drag->mimeData()).isEmpty())
+            const bool takes = !m_locked && !droppedPaths(drag->mimeData()).isEmpty();
+            if (takes)
                 drag->acceptProposedAction();
             else
                 drag->ignore();
+            setDropping(takes);
             return true;
         }
+        case QEvent::DragLeave:
+            setDropping(false);
+            return true;
         case QEvent::Drop: {
+            setDropping(false);
             auto *drop = static_cast<QDropEvent *>(event);
             const QStringList paths = droppedPaths(drop->mimeData());
             if (m_locked || paths.isEmpty()) {
@@ -475,6 +481,28 @@ bool InputList::eventFilter(QObject *watched, QEvent *event)
 
 void InputList::updateHint()
 {
-    m_hint->setVisible(m_list->topLevelItemCount() == 0);
+    m_hint->setVisible(m_dropping || m_list->topLevelItemCount() == 0);
     updateActions();
+}
+
+// While something the list takes is dragged over it, the list says so over
+// its entries, in the selection's colours.
+void InputList::setDropping(bool dropping)
+{
+    if (dropping == m_dropping)
+        return;
+    m_dropping = dropping;
+    m_hint->setText(dropping ? tr("松开鼠标，添加到列表") : tr("拖放文件或文件夹到这里，或点击“添加”"));
+    QPalette palette = m_list->palette();
+    if (dropping) {
+        QColor wash = palette.color(QPalette::Highlight);
+        wash.setAlpha(48);
+        palette.setColor(QPalette::Window, wash);
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+    } else {
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::Text));
+    }
+    m_hint->setPalette(palette);
+    m_hint->setAutoFillBackground(dropping);
+    updateHint();
 }

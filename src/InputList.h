@@ -116,6 +116,7 @@ private:
     bool canChange() const { return !m_locked && !isBusy(); }
     void forget(const QList<QTreeWidgetItem *> &items);
     void updateHint();
+    void setDropping(bool dropping);
     // What the context menu offers follows the list: Remove needs a
     // selection, Clear an entry, and nothing while the list is locked.
     void updateActions();
@@ -128,6 +129,7 @@ private:
     QAction *m_removeAction;
     QAction *m_clearAction;
     bool m_locked = false;
+    bool m_dropping = false; // something the list takes is dragged over it
     QHash<QString, std::vector<std::string>> m_walked; // by dropped folder, what was walked
     QSet<QByteArray> m_listed; // every path listed or about to be
     QSet<QString> m_partial; // dropped folders some of whose files were removed

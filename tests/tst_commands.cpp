@@ -450,6 +450,21 @@ void TestCommands::dropAddsLocalFiles()
     QDragEnterEvent enterRefused(where, Qt::CopyAction, &refused, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enterRefused);
     QVERIFY(!enterRefused.isAccepted());
+    auto *hint = m_list->findChild<QLabel *>(QStringLiteral("lblDropHint"));
+    QVERIFY(hint && !hint->isVisible());
+
+    // What it takes, the list says it will take, over its entries, until
+    // the drag leaves.
+    QMimeData taken;
+    taken.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("b.txt")))});
+    QDragEnterEvent enterTaken(where, Qt::CopyAction, &taken, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enterTaken);
+    QVERIFY(enterTaken.isAccepted());
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("松开鼠标，添加到列表"));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    QVERIFY(!hint->isVisible());
 
     const QString output = m_dir->filePath(QStringLiteral("res.c"));
     m_output->setText(output);

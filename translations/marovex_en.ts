@@ -8,6 +8,10 @@
         <translation>Drop files or folders here, or click Add</translation>
     </message>
     <message>
+        <source>松开鼠标，添加到列表</source>
+        <translation>Release to add to the list</translation>
+    </message>
+    <message>
         <source>移除</source>
         <translation>Remove</translation>
     </message>
