@@ -6,6 +6,8 @@
 #include "Naming.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -45,6 +47,17 @@ std::string stringOf(const QByteArray &bytes)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
+// The array an entry's file gets: named after the name it is embedded
+// under, or the file name of an entry given by its text alone.
+std::string arrayNameOf(const QTreeWidgetItem *item)
+{
+    const QByteArray name = item->data(0, kNameRole).toByteArray();
+    const QString text = item->text(0);
+    const bool asListed = !name.isEmpty()
+        && QString::fromStdString(marovex::shownText(stringOf(item->data(0, kPathRole).toByteArray()))) == text;
+    return marovex::arrayIdentifier(asListed ? stringOf(name) : marovex::displayName(marovex::toPath(text)));
+}
+
 // Entries added per turn of the event loop.
 constexpr int kEntriesPerTurn = 2000;
 
@@ -61,7 +74,7 @@ public:
         const marovex::FileStatus status = marovex::fileStatus(path);
         const QString size = status.type == marovex::FileType::File ? QLocale().formattedDataSize(status.size)
                                                                     : InputList::tr("找不到该文件");
-        const std::string identifier = marovex::arrayIdentifier(stringOf(data(0, kNameRole).toByteArray()));
+        const std::string identifier = arrayNameOf(this);
         return InputList::tr("%1\n数组：%2\n大小：%3")
             .arg(QDir::toNativeSeparators(text(0)), QString::fromStdString(identifier), size);
     }
@@ -92,6 +105,7 @@ InputList::InputList(QTreeWidget *list)
     , m_addFilesAction(new QAction(tr("添加文件…"), list))
     , m_addFolderAction(new QAction(tr("添加文件夹…"), list))
     , m_removeAction(new QAction(tr("移除"), list))
+    , m_copyNameAction(new QAction(tr("复制数组名"), list))
     , m_clearAction(new QAction(tr("清空列表"), list))
 {
     // Long paths keep both ends, so the file name stays visible.
@@ -109,9 +123,17 @@ InputList::InputList(QTreeWidget *list)
     m_addFolderAction->setObjectName(QStringLiteral("actAddFolder"));
     connect(m_addFolderAction, &QAction::triggered, this, &InputList::addFolderRequested);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &InputList::updateActions);
+    // What an entry's tooltip says of its array, within the keyboard's reach.
+    m_copyNameAction->setObjectName(QStringLiteral("actCopyArrayName"));
+    connect(m_copyNameAction, &QAction::triggered, this, [this] {
+        const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+        if (!selected.isEmpty())
+            QGuiApplication::clipboard()->setText(QString::fromStdString(arrayNameOf(selected.constFirst())));
+    });
     m_list->addAction(m_addFilesAction);
     m_list->addAction(m_addFolderAction);
     m_list->addAction(m_removeAction);
+    m_list->addAction(m_copyNameAction);
     m_list->addAction(m_clearAction);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -426,6 +448,7 @@ void InputList::updateActions()
     m_addFilesAction->setEnabled(!m_locked);
     m_addFolderAction->setEnabled(!m_locked);
     m_removeAction->setEnabled(!m_locked && !m_list->selectedItems().isEmpty());
+    m_copyNameAction->setEnabled(!m_list->selectedItems().isEmpty());
     m_clearAction->setEnabled(!m_locked && m_list->topLevelItemCount() > 0);
 }
 

@@ -127,6 +127,7 @@ private:
     QAction *m_addFilesAction;
     QAction *m_addFolderAction;
     QAction *m_removeAction;
+    QAction *m_copyNameAction;
     QAction *m_clearAction;
     bool m_locked = false;
     bool m_dropping = false; // something the list takes is dragged over it

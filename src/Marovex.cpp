@@ -137,9 +137,12 @@ Marovex::Marovex(QWidget *parent)
     ui->cboFormat->setItemData(2, tr("编译时由汇编器读入文件：仅 GCC 和 Clang（不支持 MSVC）；几乎不花编译时间。"
                                      "源文件按绝对路径引用输入文件，只能在这些文件所在的机器上编译。"),
                                Qt::ToolTipRole);
-    // The closed box explains the format it shows, as the open list does.
+    // The closed box explains the format it shows, as the open list does;
+    // from the keyboard too, as What's This (Shift+F1).
     const auto explainFormat = [this] {
-        ui->cboFormat->setToolTip(ui->cboFormat->currentData(Qt::ToolTipRole).toString());
+        const QString explanation = ui->cboFormat->currentData(Qt::ToolTipRole).toString();
+        ui->cboFormat->setToolTip(explanation);
+        ui->cboFormat->setWhatsThis(explanation);
     };
     connect(ui->cboFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this, explainFormat);
 

@@ -741,7 +741,7 @@ void TestCommands::contextMenuRemovesAndClears()
     for (const QAction *action : m_list->actions())
         texts << action->text();
     QCOMPARE(texts, (QStringList{QStringLiteral("添加文件…"), QStringLiteral("添加文件夹…"), QStringLiteral("移除"),
-                                 QStringLiteral("清空列表")}));
+                                 QStringLiteral("复制数组名"), QStringLiteral("清空列表")}));
     auto *clear = m_list->findChild<QAction *>(QStringLiteral("actClearList"));
     auto *remove = m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"));
     auto *removeButton = m_window->findChild<QPushButton *>(QStringLiteral("btnRemoveFile"));
@@ -767,6 +767,9 @@ void TestCommands::contextMenuRemovesAndClears()
     }
     addThroughDialog(names);
     QVERIFY(remove->isEnabled() && removeButton->isEnabled() && clear->isEnabled());
+    // The array name a tooltip gives, copied from the keyboard's menu.
+    m_list->findChild<QAction *>(QStringLiteral("actCopyArrayName"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("_f6_bin"));
     remove->trigger();
     QCOMPARE(listed().size(), 6);
     m_list->clearSelection();
@@ -1155,8 +1158,9 @@ void TestCommands::formatChoiceReachesTheOutput()
     for (int i = 0; i < formats->count(); ++i)
         QVERIFY(!formats->itemData(i, Qt::ToolTipRole).toString().isEmpty());
     formats->setCurrentText(format);
-    // The closed box explains the format it shows.
+    // The closed box explains the format it shows, to the keyboard too.
     QCOMPARE(formats->toolTip(), formats->currentData(Qt::ToolTipRole).toString());
+    QCOMPARE(formats->whatsThis(), formats->toolTip());
     if (format == QLatin1String("incbin"))
         QVERIFY2(formats->toolTip().contains(QStringLiteral("绝对路径")), qPrintable(formats->toolTip()));
     addThroughDialog({QStringLiteral("a.bin")});

@@ -28,6 +28,10 @@
         <translation>Add files…</translation>
     </message>
     <message>
+        <source>复制数组名</source>
+        <translation>Copy array name</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
