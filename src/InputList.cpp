@@ -1,5 +1,7 @@
 #include "InputList.h"
 
+#include "AccessKeys.h"
+
 #include "EngineQt.h"
 #include "FilePaths.h"
 #include "FileSystem.h"
@@ -102,11 +104,11 @@ InputList::InputList(QTreeWidget *list)
     , m_list(list)
     , m_viewport(list->viewport())
     , m_hint(new QLabel(tr("拖放文件或文件夹到这里，或点击“添加”"), list->viewport()))
-    , m_addFilesAction(new QAction(tr("添加文件…"), list))
-    , m_addFolderAction(new QAction(tr("添加文件夹…"), list))
-    , m_removeAction(new QAction(tr("移除"), list))
-    , m_copyNameAction(new QAction(tr("复制数组名"), list))
-    , m_clearAction(new QAction(tr("清空列表"), list))
+    , m_addFilesAction(new QAction(withAccessKey(tr("添加文件…"), QLatin1Char('A')), list))
+    , m_addFolderAction(new QAction(withAccessKey(tr("添加文件夹…"), QLatin1Char('F')), list))
+    , m_removeAction(new QAction(withAccessKey(tr("移除"), QLatin1Char('R')), list))
+    , m_copyNameAction(new QAction(withAccessKey(tr("复制数组名"), QLatin1Char('C')), list))
+    , m_clearAction(new QAction(withAccessKey(tr("清空列表"), QLatin1Char('L')), list))
 {
     // Long paths keep both ends, so the file name stays visible.
     m_list->setTextElideMode(Qt::ElideMiddle);

@@ -1,6 +1,7 @@
 #include "Marovex.h"
 #include "ui_Marovex.h"
 
+#include "AccessKeys.h"
 #include "BackgroundConversion.h"
 #include "EngineQt.h"
 #include "FocusMarker.h"
@@ -127,6 +128,15 @@ Marovex::Marovex(QWidget *parent)
         if (!busy && std::exchange(m_startWhenListed, false))
             onBtnStartClicked();
     });
+    // Alt+letter reaches every control; the labels take their fields.
+    ui->btnAddFile->setText(withAccessKey(ui->btnAddFile->text(), QLatin1Char('A')));
+    ui->btnRemoveFile->setText(withAccessKey(ui->btnRemoveFile->text(), QLatin1Char('R')));
+    ui->btnBrowse->setText(withAccessKey(ui->btnBrowse->text(), QLatin1Char('B')));
+    ui->btnStart->setText(withAccessKey(ui->btnStart->text(), QLatin1Char('S')));
+    ui->label->setText(withAccessKey(ui->label->text(), QLatin1Char('O')));
+    ui->label->setBuddy(ui->edtOutput);
+    ui->lblFormat->setText(withAccessKey(ui->lblFormat->text(), QLatin1Char('F')));
+    ui->lblFormat->setBuddy(ui->cboFormat);
     // The credits wrap on a narrow screen rather than widen the window.
     ui->label_2->setWordWrap(true);
 

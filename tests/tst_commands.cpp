@@ -610,7 +610,7 @@ void TestCommands::enterInTheOutputFieldChecksOnce()
 void TestCommands::shortcuts()
 {
     auto *add = m_window->findChild<QPushButton *>(QStringLiteral("btnAddFile"));
-    QCOMPARE(add->text(), QStringLiteral("添加"));
+    QCOMPARE(add->text(), QStringLiteral("添加(&A)"));
     QVERIFY2(add->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText)),
              qPrintable(add->toolTip()));
     QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("btnStart"))->toolTip().contains(
@@ -628,6 +628,12 @@ void TestCommands::shortcuts()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     m_list->setFocus();
+    // Alt and a letter: a label hands the focus to its field.
+    QTest::keyClick(m_list, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(m_window->focusWidget(), m_window->findChild<QWidget *>(QStringLiteral("cboFormat")));
+    QTest::keyClick(m_list, Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_output));
+    m_list->setFocus();
     QTest::keyClick(m_list, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_output));
     QTest::keyClicks(m_output, m_dir->filePath(QStringLiteral("res.c")));
@@ -639,6 +645,23 @@ void TestCommands::shortcuts()
     });
     QTest::keyClick(m_list, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(text, QStringLiteral("转换成功。"));
+
+    // Alt+S presses Start, Alt+B Browse.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    text.clear();
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(m_list, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(text, QStringLiteral("转换成功。"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    driver.expect<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    // A mnemonic clicks its button as a mouse would, a moment later.
+    QTest::keyClick(m_list, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(driver.pending(), 0);
 
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -669,7 +692,7 @@ void TestCommands::contextMenuAddsAFolder()
     auto *action = m_list->findChild<QAction *>(QStringLiteral("actAddFolder"));
     QVERIFY(action);
     QVERIFY(m_list->actions().contains(action));
-    QCOMPARE(action->text(), QStringLiteral("添加文件夹…"));
+    QCOMPARE(action->text(), QStringLiteral("添加文件夹(&F)…"));
 
     {
         // Gone before Start, so that the success box is the next driver's.
@@ -740,8 +763,9 @@ void TestCommands::contextMenuRemovesAndClears()
     QStringList texts;
     for (const QAction *action : m_list->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("添加文件…"), QStringLiteral("添加文件夹…"), QStringLiteral("移除"),
-                                 QStringLiteral("复制数组名"), QStringLiteral("清空列表")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("添加文件(&A)…"), QStringLiteral("添加文件夹(&F)…"),
+                                 QStringLiteral("移除(&R)"), QStringLiteral("复制数组名(&C)"),
+                                 QStringLiteral("清空列表(&L)")}));
     auto *clear = m_list->findChild<QAction *>(QStringLiteral("actClearList"));
     auto *remove = m_list->findChild<QAction *>(QStringLiteral("actRemoveFile"));
     auto *removeButton = m_window->findChild<QPushButton *>(QStringLiteral("btnRemoveFile"));

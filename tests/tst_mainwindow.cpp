@@ -239,13 +239,15 @@ void TestMainWindow::texts_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("groupBox") << QStringLiteral("万物");
-    QTest::newRow("btnAddFile") << QStringLiteral("添加");
-    QTest::newRow("btnRemoveFile") << QStringLiteral("移除");
+    // The form's texts, each with its access key, as Qt's own Chinese
+    // translations write one.
+    QTest::newRow("btnAddFile") << QStringLiteral("添加(&A)");
+    QTest::newRow("btnRemoveFile") << QStringLiteral("移除(&R)");
     QTest::newRow("groupBox_2") << QStringLiteral("Char");
-    QTest::newRow("label") << QStringLiteral("输出文件：");
-    QTest::newRow("btnBrowse") << QStringLiteral("浏览...");
-    QTest::newRow("btnStart") << QStringLiteral("开始转换");
-    QTest::newRow("lblFormat") << QStringLiteral("格式：");
+    QTest::newRow("label") << QStringLiteral("输出文件(&O)：");
+    QTest::newRow("btnBrowse") << QStringLiteral("浏览(&B)...");
+    QTest::newRow("btnStart") << QStringLiteral("开始转换(&S)");
+    QTest::newRow("lblFormat") << QStringLiteral("格式(&F)：");
 }
 
 void TestMainWindow::texts()
@@ -366,8 +368,9 @@ void TestMainWindow::languageFollowsTheSystem_data()
     // and the captions of the Add and Browse dialogs.
     QTest::addColumn<QStringList>("texts");
 
-    const QStringList chinese = {"添加", "移除", "浏览...", "开始转换", "格式：", "万物", "Char", "添加万物", "保存Char"};
-    const QStringList english = {"Add", "Remove", "Browse...", "Start", "Format:", "Files", "Output", "Add files",
+    const QStringList chinese = {"添加(&A)", "移除(&R)", "浏览(&B)...", "开始转换(&S)", "格式(&F)：", "万物", "Char",
+                                 "添加万物", "保存Char"};
+    const QStringList english = {"&Add", "&Remove", "&Browse...", "&Start", "&Format:", "Files", "Output", "Add files",
                                  "Save C source"};
     QTest::newRow("en_US") << "en_US" << english;
     QTest::newRow("de_DE") << "de_DE" << english;
@@ -390,7 +393,7 @@ void TestMainWindow::languageFollowsTheSystem()
         shown << window.findChild<QGroupBox *>(QLatin1String(name))->title();
     shown << Marovex::tr("添加万物") << Marovex::tr("保存Char");
     // Qt's own buttons and the default locale speak the same language.
-    const bool chinese = texts.first() == QStringLiteral("添加");
+    const bool chinese = texts.first() == QStringLiteral("添加(&A)");
     const QLocale shownLocale;
     setUpLanguage(*qApp, QLocale::c());
 

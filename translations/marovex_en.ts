@@ -13,23 +13,23 @@
     </message>
     <message>
         <source>移除</source>
-        <translation>Remove</translation>
+        <translation>&amp;Remove</translation>
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear the list</translation>
+        <translation>C&amp;lear the list</translation>
     </message>
     <message>
         <source>添加文件夹…</source>
-        <translation>Add folder…</translation>
+        <translation>Add &amp;folder…</translation>
     </message>
     <message>
         <source>添加文件…</source>
-        <translation>Add files…</translation>
+        <translation>&amp;Add files…</translation>
     </message>
     <message>
         <source>复制数组名</source>
-        <translation>Copy array name</translation>
+        <translation>&amp;Copy array name</translation>
     </message>
     <message>
         <source>清空</source>
@@ -232,11 +232,11 @@ Size: %3</translation>
     </message>
     <message>
         <source>添加</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>移除</source>
-        <translation>Remove</translation>
+        <translation>&amp;Remove</translation>
     </message>
     <message>
         <source>文件路径</source>
@@ -248,19 +248,19 @@ Size: %3</translation>
     </message>
     <message>
         <source>输出文件：</source>
-        <translation>Output file:</translation>
+        <translation>&amp;Output file:</translation>
     </message>
     <message>
         <source>浏览...</source>
-        <translation>Browse...</translation>
+        <translation>&amp;Browse...</translation>
     </message>
     <message>
         <source>格式：</source>
-        <translation>Format:</translation>
+        <translation>&amp;Format:</translation>
     </message>
     <message>
         <source>开始转换</source>
-        <translation>Start</translation>
+        <translation>&amp;Start</translation>
     </message>
 </context>
 </TS>
