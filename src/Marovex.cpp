@@ -112,7 +112,11 @@ Marovex::Marovex(QWidget *parent)
         ui->edtOutput->setFocus(Qt::ShortcutFocusReason);
         ui->edtOutput->selectAll();
     });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    // Quitting works from the progress dialog too, which has the keyboard
+    // during a run; a message box, being modal, still keeps it.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     ui->btnAddFile->setToolTip(tr("添加文件（%1）").arg(addKeys.toString(QKeySequence::NativeText)));
     ui->btnStart->setToolTip(tr("开始转换（%1）").arg(startKeys.toString(QKeySequence::NativeText)));
     ui->edtOutput->setToolTip(

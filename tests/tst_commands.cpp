@@ -1155,9 +1155,16 @@ void TestCommands::longRunShowsProgressAndCancels()
     // Cancelled: no message follows, which the driver would have reported.
 }
 
+// Ctrl+Q quits from the progress dialog too, which has the keyboard
+// during a run.
 void TestCommands::closingDuringRunCancelsIt()
 {
-    startLongRun([&](QProgressDialog *) { m_window->close(); });
+    startLongRun([&](QProgressDialog *dialog) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!m_window->isVisible());
+    });
     QVERIFY(!m_window->isVisible());
 }
 
