@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -162,20 +163,35 @@ void TestInputFiles::unreadableFolderFails()
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QDir root(dir.path());
     const QString locked = dir.filePath(QStringLiteral("in/locked"));
     QVERIFY(QDir().mkpath(locked));
     writeFile(locked + QStringLiteral("/f.bin"), "f");
     QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    if (QFileInfo(locked).isReadable()) {
+    const auto unlock = [&] {
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSKIP("permissions do not apply to this user (root)");
+    };
+    const auto unlockAtEnd = qScopeGuard(unlock);
+    QString unreadable = QStringLiteral("locked");
+    if (QFileInfo(locked).isReadable()) {
+        // Permissions do not apply to root: the folder that cannot be
+        // listed lies behind more links than the system follows in one path
+        // (Linux: 40), in/locked/x leading to chain/1, whose x leads to
+        // chain/2, and so on.
+        unlock();
+        QVERIFY(QFile::link(QStringLiteral("../../chain/1"), locked + QStringLiteral("/x")));
+        for (int i = 1; i <= 45; ++i) {
+            QVERIFY(root.mkpath(QStringLiteral("chain/%1").arg(i)));
+            QVERIFY(QFile::link(QStringLiteral("../%1").arg(i + 1), dir.filePath(QStringLiteral("chain/%1/x").arg(i))));
+        }
+        QVERIFY(root.mkpath(QStringLiteral("chain/46")));
+        unreadable = QStringLiteral("x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x");
     }
     std::vector<InputFile> files;
     Error error;
     const bool found = findInputFiles({enginePath(dir.filePath(QStringLiteral("in")))}, &files, nullptr, &error);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!found);
-    QVERIFY2(errorText(error).contains(QLatin1String("locked")), error.text().c_str());
+    QVERIFY2(errorText(error).contains(unreadable), error.text().c_str());
 #else
     QSKIP("POSIX permissions");
 #endif
