@@ -49,15 +49,20 @@ std::string stringOf(const QByteArray &bytes)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-// The array an entry's file gets: named after the name it is embedded
-// under, or the file name of an entry given by its text alone.
-std::string arrayNameOf(const QTreeWidgetItem *item)
+// An entry's text is its path. The bytes kept beside it stand in for the
+// text only while the text is their display form (a name that is not UTF-8
+// shows "\xFF"); an entry given or changed by its text alone is that text,
+// a file named directly.
+marovex::InputFile fileOf(const QTreeWidgetItem *item)
 {
-    const QByteArray name = item->data(0, kNameRole).toByteArray();
     const QString text = item->text(0);
-    const bool asListed = !name.isEmpty()
-        && QString::fromStdString(marovex::shownText(stringOf(item->data(0, kPathRole).toByteArray()))) == text;
-    return marovex::arrayIdentifier(asListed ? stringOf(name) : marovex::displayName(marovex::toPath(text)));
+    const std::string bytes = stringOf(item->data(0, kPathRole).toByteArray());
+    if (!bytes.empty() && QString::fromStdString(marovex::shownText(bytes)) == text) {
+        return {bytes, stringOf(item->data(0, kNameRole).toByteArray()),
+                !item->data(0, kFolderRole).toString().isEmpty()};
+    }
+    const std::string path = marovex::toPath(text);
+    return {path, marovex::displayName(path), false};
 }
 
 // Entries added per turn of the event loop.
@@ -76,7 +81,7 @@ public:
         const marovex::FileStatus status = marovex::fileStatus(path);
         const QString size = status.type == marovex::FileType::File ? QLocale().formattedDataSize(status.size)
                                                                     : InputList::tr("找不到该文件");
-        const std::string identifier = arrayNameOf(this);
+        const std::string identifier = marovex::arrayIdentifier(fileOf(this).name);
         return InputList::tr("%1\n数组：%2\n大小：%3")
             .arg(QDir::toNativeSeparators(text(0)), QString::fromStdString(identifier), size);
     }
@@ -130,7 +135,7 @@ InputList::InputList(QTreeWidget *list)
     connect(m_copyNameAction, &QAction::triggered, this, [this] {
         const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
         if (!selected.isEmpty())
-            QGuiApplication::clipboard()->setText(QString::fromStdString(arrayNameOf(selected.constFirst())));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(marovex::arrayIdentifier(fileOf(selected.constFirst()).name)));
     });
     m_list->addAction(m_addFilesAction);
     m_list->addAction(m_addFolderAction);
@@ -158,26 +163,12 @@ InputList::~InputList()
     }
 }
 
-// An entry's text is its path. The bytes kept beside it stand in for the
-// text only while the text is their display form (a name that is not UTF-8
-// shows "\xFF"); an entry given or changed by its text alone is that text,
-// a file named directly.
 std::vector<marovex::InputFile> InputList::files() const
 {
     std::vector<marovex::InputFile> files;
     files.reserve(size_t(m_list->topLevelItemCount()));
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = m_list->topLevelItem(i);
-        const QString text = item->text(0);
-        const std::string bytes = stringOf(item->data(0, kPathRole).toByteArray());
-        if (!bytes.empty() && QString::fromStdString(marovex::shownText(bytes)) == text) {
-            files.push_back({bytes, stringOf(item->data(0, kNameRole).toByteArray()),
-                             !item->data(0, kFolderRole).toString().isEmpty()});
-        } else {
-            const std::string path = marovex::toPath(text);
-            files.push_back({path, marovex::displayName(path), false});
-        }
-    }
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        files.push_back(fileOf(m_list->topLevelItem(i)));
     return files;
 }
 
@@ -204,9 +195,7 @@ QStringList InputList::commandInputs() const
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_list->topLevelItem(i);
         const QString root = item->data(0, kFolderRole).toString();
-        const QByteArray bytes = item->data(0, kPathRole).toByteArray();
-        const bool asListed = QString::fromStdString(marovex::shownText(stringOf(bytes))) == item->text(0);
-        if (root.isEmpty() || m_partial.contains(root) || !asListed) {
+        if (!fileOf(item).inFolder || m_partial.contains(root)) {
             inputs << item->text(0);
         } else if (!given.contains(root)) {
             inputs << root;

@@ -66,9 +66,8 @@ FileStatus fileStatus(const std::string &path)
 {
     FileStatus status;
     struct stat info;
-    const LongPath at(path);
-    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &info, 0) != 0) {
-        const int error = at.error() != 0 ? at.error() : errno;
+    int error = 0;
+    if (!LongPath(path).status(&info, &error)) {
         if (error != ENOENT)
             status.error = error;
         return status;
@@ -89,11 +88,8 @@ std::string canonicalPath(const std::string &path)
 bool fileKey(const std::string &path, std::string *key, int *errorCode)
 {
     struct stat status;
-    const LongPath at(path);
-    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &status, 0) != 0) {
-        *errorCode = at.error() != 0 ? at.error() : errno;
+    if (!LongPath(path).status(&status, errorCode))
         return false;
-    }
     *key = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
     return true;
 }
@@ -154,12 +150,9 @@ bool namesIgnoreCase()
 
 bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, int *errorCode)
 {
-    const LongPath at(folder);
-    const int opened = at.error() != 0 ? -1 : ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0) {
-        *errorCode = at.error() != 0 ? at.error() : errno;
+    const int opened = LongPath(folder).open(O_RDONLY | O_DIRECTORY | O_CLOEXEC, errorCode);
+    if (opened < 0)
         return false;
-    }
     const std::unique_ptr<DIR, int (*)(DIR *)> dir(::fdopendir(opened), ::closedir);
     if (!dir) {
         *errorCode = errno;
@@ -196,12 +189,9 @@ bool listFolder(const std::string &folder, std::vector<FolderEntry> *entries, in
 
 bool readWholeFile(const std::string &path, std::string *content, int *errorCode)
 {
-    const LongPath at(path);
-    const int fd = at.error() != 0 ? -1 : ::openat(at.folder(), at.name(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *errorCode = at.error() != 0 ? at.error() : errno;
+    const int fd = LongPath(path).open(O_RDONLY | O_CLOEXEC, errorCode);
+    if (fd < 0)
         return false;
-    }
     content->clear();
     char buffer[65536];
     for (;;) {

@@ -22,11 +22,10 @@ InputReader::~InputReader()
 bool InputReader::open(const std::string &path, Error *error)
 {
     m_path = path;
-    const LongPath at(path);
-    const int fd = at.error() != 0 ? -1
-                                   : ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int errorCode = 0;
+    const int fd = LongPath(path).open(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, &errorCode);
     if (fd < 0) {
-        *error = systemRefusal(EngineText::tr("Cannot open %1: %2"), path, at.error() != 0 ? at.error() : errno);
+        *error = systemRefusal(EngineText::tr("Cannot open %1: %2"), path, errorCode);
         return false;
     }
     struct stat status;

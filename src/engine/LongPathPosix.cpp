@@ -40,6 +40,22 @@ LongPath::LongPath(const std::string &path)
         m_name = ".";
 }
 
+int LongPath::open(int flags, int *errorCode) const
+{
+    const int fd = m_error != 0 ? -1 : ::openat(m_folder, m_name.c_str(), flags);
+    if (fd < 0)
+        *errorCode = m_error != 0 ? m_error : errno;
+    return fd;
+}
+
+bool LongPath::status(struct stat *info, int *errorCode) const
+{
+    if (m_error == 0 && ::fstatat(m_folder, m_name.c_str(), info, 0) == 0)
+        return true;
+    *errorCode = m_error != 0 ? m_error : errno;
+    return false;
+}
+
 LongPath::~LongPath()
 {
     if (m_folder >= 0)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace marovex {
 
 // A path of any length, for the *at() calls: the system refuses a path of
@@ -17,13 +19,11 @@ public:
     LongPath(const LongPath &) = delete;
     LongPath &operator=(const LongPath &) = delete;
 
-    // 0, or the system's error code for a folder on the way that could not
-    // be opened.
-    int error() const { return m_error; }
-    // The folder to pass to the *at() call (AT_FDCWD for a short path), and
-    // the name relative to it.
-    int folder() const { return m_folder; }
-    const char *name() const { return m_name.c_str(); }
+    // openat() of the path: the descriptor, or -1 with the system's error
+    // code (also for a folder on the way that could not be opened).
+    int open(int flags, int *errorCode) const;
+    // stat() of the path, links followed; false with the system's error code.
+    bool status(struct stat *info, int *errorCode) const;
 
 private:
     int m_folder;

@@ -85,16 +85,17 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly)
         ::SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (::MoveFileExW(nativePath(m_backup).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        m_backup.clear();
-        if (readOnly)
-            ::SetFileAttributesW(target.c_str(), attributes);
-        return true;
-    }
-    *reason = systemReason(int(::GetLastError()));
+    const bool moved =
+        ::MoveFileExW(nativePath(m_backup).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const DWORD error = moved ? 0 : ::GetLastError();
     if (readOnly)
         ::SetFileAttributesW(target.c_str(), attributes);
-    return false;
+    if (!moved) {
+        *reason = systemReason(int(error));
+        return false;
+    }
+    m_backup.clear();
+    return true;
 }
 
 void removeAbandonedBackups(const std::string &folder)
