@@ -684,13 +684,16 @@ void TestCli::longOutputNamesWorkOnEveryRun()
     QVERIFY(readFile(m_dir->filePath(output)).startsWith("const unsigned char _logo_png[]"));
 }
 
-// A run killed at any moment leaves no lock file and no temporary file, and
-// the previous pair intact until the new one replaces it.
+// A run killed at any moment leaves no lock file, and the previous pair
+// intact until the new one replaces it. The new content gets a name in the
+// folder only for the moment between its link and its rename; a run killed
+// right then leaves it under its hidden name, and the next run removes it.
 void TestCli::killedRunsLeaveNothingBehind()
 {
     writeFile(m_dir->filePath(QStringLiteral("big.bin")), randomBytes(8 * 1024 * 1024, 7));
     QVERIFY(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode == 0);
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QRegularExpression staged(QStringLiteral("^\\.marovex-[0-9a-f]{8}\\.tmp$"));
 
     for (int delayMs = 0; delayMs < 200; delayMs += 10) {
         QProcess process;
@@ -702,11 +705,23 @@ void TestCli::killedRunsLeaveNothingBehind()
         process.waitForFinished();
         if (process.exitStatus() == QProcess::NormalExit)
             break; // finished before the kill: later delays show nothing new
-        const QMap<QString, QByteArray> after = snapshot(m_dir->path());
+        QMap<QString, QByteArray> after = snapshot(m_dir->path());
+        const QStringList left = after.keys().filter(staged);
+        for (const QString &name : left)
+            after.remove(name);
         QCOMPARE(after.keys(), before.keys());
+        if (!left.isEmpty()) {
+            QCOMPARE(marovexc(m_dir->path(), {"-o", "res.c", "logo.png"}).exitCode, 0);
+            QCOMPARE(snapshot(m_dir->path()).keys(), before.keys());
+            break;
+        }
         if (after != before) {
-            // Killed after the replacement, before it could exit.
-            QVERIFY(after.value(QStringLiteral("res.h")).contains("#define _big_bin_length 8388608\n"));
+            // Killed during or after the replacement: each file is whole,
+            // the previous content or the new.
+            QVERIFY(after.value(QStringLiteral("res.h")) == before.value(QStringLiteral("res.h"))
+                    || after.value(QStringLiteral("res.h")).contains("#define _big_bin_length 8388608\n"));
+            QVERIFY(after.value(QStringLiteral("res.c")) == before.value(QStringLiteral("res.c"))
+                    || after.value(QStringLiteral("res.c")).contains("_big_bin[]"));
             break;
         }
     }
