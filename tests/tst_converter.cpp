@@ -853,9 +853,14 @@ void TestConverter::reportsProgress()
     writeFile(inputs.at(1), randomBytes(5, 2));
 
     QList<qint64> done;
+    qint64 measured = 0;
     TestOptions options;
+    // The total is 0 until the inputs have been measured beside the run;
+    // from then on it is their whole size.
     options.control.progress = [&](qint64 bytes, qint64 total) {
-        QCOMPARE(total, qint64(100005));
+        QVERIFY(total == 0 || total == qint64(100005));
+        QVERIFY(total >= measured);
+        measured = total;
         done << bytes;
     };
     QVERIFY(convertPaths(inputs, dir.filePath(QStringLiteral("res.c")), options));

@@ -13,9 +13,12 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace marovex {
@@ -72,13 +75,54 @@ std::string headerBlock(const Input &input, std::int64_t length)
         + "\n\n";
 }
 
+// Adds up the inputs' sizes beside the run, on a thread of its own: only a
+// progress display needs the total, and measuring twenty thousand files
+// before the first is read would hold the run up by as long.
+class SizeTotal
+{
+public:
+    explicit SizeTotal(const std::vector<Input> &inputs)
+    {
+        try {
+            m_thread = std::thread([this, &inputs] { measure(inputs); });
+        } catch (const std::system_error &) {
+            measure(inputs);
+        }
+    }
+    ~SizeTotal()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // 0 until every input has been measured.
+    std::int64_t bytes() const { return m_total.load(std::memory_order_relaxed); }
+
+private:
+    void measure(const std::vector<Input> &inputs)
+    {
+        std::int64_t total = 0;
+        for (const Input &input : inputs) {
+            if (m_stop.load(std::memory_order_relaxed))
+                return;
+            total += std::max<std::int64_t>(0, fileStatus(input.path).size);
+        }
+        m_total = total;
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::int64_t> m_total{0};
+    std::thread m_thread;
+};
+
 class Conversion
 {
 public:
     enum FileIndex { Source, Header, Depfile };
 
     Conversion(const Request &request, const std::vector<std::string> &outputs, const Control &control,
-               std::int64_t totalBytes)
+               const SizeTotal *totalBytes)
         : m_files(outputs)
         , m_format(makeSourceFormat(request.format, isCppOutput(request.output),
                                     ArrayPlacement{request.align, request.section}, request.machine))
@@ -353,7 +397,7 @@ private:
     {
         m_bytesDone += bytes;
         if (m_control.progress)
-            m_control.progress(m_bytesDone, m_totalBytes);
+            m_control.progress(m_bytesDone, m_totalBytes ? m_totalBytes->bytes() : 0);
     }
 
     bool cancelled()
@@ -375,7 +419,7 @@ private:
     std::unique_ptr<SourceFormat> m_format;
     const Request &m_request;
     const Control &m_control;
-    const std::int64_t m_totalBytes;
+    const SizeTotal *m_totalBytes;
     std::int64_t m_bytesDone = 0;
     std::unique_ptr<unsigned char[]> m_input;
     std::unique_ptr<char[]> m_formatted;
@@ -390,7 +434,6 @@ struct Plan
 {
     std::string header;
     std::vector<Input> inputs;
-    std::int64_t totalBytes = 0; // only worked out for a progress hook
     std::optional<std::string> depfileRule;
     std::optional<NameClash> clash;
 };
@@ -411,7 +454,7 @@ bool holdsControlCharacter(const std::string &name)
 // a dependency file that is an input or an output, and two files whose
 // names in the generated code would clash are refused.
 std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolder> &folders,
-                              const Request &request, bool measure, Plan *plan)
+                              const Request &request, Plan *plan)
 {
     const std::string &outputPath = request.output;
     plan->header = headerPath(outputPath);
@@ -538,12 +581,6 @@ std::optional<Error> makePlan(const std::vector<InputFile> &files, const std::ve
             return inputError(std::move(refusal));
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
-    // Measured only for a progress hook: the run reads each file's size when
-    // it opens it.
-    if (measure) {
-        for (const Input &input : inputs)
-            plan->totalBytes += fileStatus(input.path).size;
-    }
     return std::nullopt;
 }
 
@@ -552,14 +589,19 @@ Result run(const std::vector<InputFile> &files, const std::vector<WalkedFolder> 
 {
     Result result;
     Plan plan;
-    result.error = makePlan(files, folders, request, bool(control.progress), &plan);
+    result.error = makePlan(files, folders, request, &plan);
     result.clash = plan.clash;
     if (result.error)
         return result;
     std::vector<std::string> outputs = {request.output, plan.header};
     if (plan.depfileRule)
         outputs.push_back(*request.depfile);
-    Conversion conversion(request, outputs, control, plan.totalBytes);
+    // Measured only for a progress hook: the run reads each file's size when
+    // it opens it.
+    std::unique_ptr<SizeTotal> total;
+    if (control.progress)
+        total = std::make_unique<SizeTotal>(plan.inputs);
+    Conversion conversion(request, outputs, control, total.get());
     if (!conversion.run(plan.inputs, folders, plan.depfileRule ? &*plan.depfileRule : nullptr)) {
         result.error = conversion.error();
         result.failedInput = conversion.failedInput();

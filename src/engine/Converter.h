@@ -70,7 +70,8 @@ struct Request
 struct Control
 {
     // After every chunk read, with the bytes read so far and the size of
-    // all inputs together.
+    // all inputs together, which is 0 until a thread beside the run has
+    // measured them.
     std::function<void(std::int64_t done, std::int64_t total)> progress;
 
     // Before the first file and after each, with the files converted so far
