@@ -18,8 +18,7 @@ BackgroundConversion::~BackgroundConversion()
     delete m_thread;
 }
 
-void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
-                                 const std::vector<std::string> &folders, const QString &outputPath,
+void BackgroundConversion::start(std::function<Inputs()> gather, const QString &outputPath,
                                  marovex::OutputFormat format)
 {
     Q_ASSERT(!isRunning());
@@ -42,7 +41,8 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
     marovex::Request request;
     request.output = marovex::toPath(outputPath);
     request.format = format;
-    m_thread = QThread::create([this, inputs, folders, request] {
+    m_thread = QThread::create([this, gather = std::move(gather), request] {
+        const Inputs inputs = gather();
         marovex::Control control;
         control.cancel = &m_cancel;
         control.progress = [this](std::int64_t done, std::int64_t total) {
@@ -59,7 +59,7 @@ void BackgroundConversion::start(const std::vector<marovex::InputFile> &inputs,
             m_waited = true;
             emit waiting();
         };
-        const marovex::Result result = marovex::convertListed(inputs, folders, request, control);
+        const marovex::Result result = marovex::convertListed(inputs.files, inputs.folders, request, control);
         m_converted = bool(result);
         m_summary = result.summary;
         if (result.clash)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,16 @@ public:
     // Cancels a conversion still running and waits for it.
     ~BackgroundConversion() override;
 
-    void start(const std::vector<marovex::InputFile> &inputs, const std::vector<std::string> &folders,
-               const QString &outputPath, marovex::OutputFormat format);
+    // What a run converts: the files, in order, and the folders they were
+    // found in.
+    struct Inputs
+    {
+        std::vector<marovex::InputFile> files;
+        std::vector<std::string> folders;
+    };
+    // gather() is called first thing on the run's thread, so that working
+    // out the inputs of a long list does not hold the window up.
+    void start(std::function<Inputs()> gather, const QString &outputPath, marovex::OutputFormat format);
     bool isRunning() const { return m_thread != nullptr; }
 
     // The conversion stops at its next chunk, or while it syncs or waits
@@ -37,7 +46,8 @@ public:
     bool wait(int timeoutMs = -1);
 
     // Bytes read so far and the size of all inputs, and the same in files;
-    // safe while running. The totals are 0 until the run has begun reading.
+    // safe while running. The file total is 0 until the run has begun, the
+    // byte total until it has measured its inputs.
     qint64 bytesDone() const { return m_done.load(); }
     qint64 bytesTotal() const { return m_total.load(); }
     int filesDone() const { return m_filesDone.load(); }

@@ -53,28 +53,65 @@ std::string stringOf(const QByteArray &bytes)
 // text only while the text is their display form (a name that is not UTF-8
 // shows "\xFF"); an entry given or changed by its text alone is that text,
 // a file named directly.
-marovex::InputFile fileOf(const QTreeWidgetItem *item)
+marovex::InputFile fileOf(const InputList::Entry &entry)
 {
-    const QString text = item->text(0);
-    const std::string bytes = stringOf(item->data(0, kPathRole).toByteArray());
-    if (!bytes.empty() && QString::fromStdString(marovex::shownText(bytes)) == text) {
-        return {bytes, stringOf(item->data(0, kNameRole).toByteArray()),
-                !item->data(0, kFolderRole).toString().isEmpty()};
-    }
-    const std::string path = marovex::toPath(text);
+    const std::string bytes = stringOf(entry.path);
+    if (!bytes.empty() && QString::fromStdString(marovex::shownText(bytes)) == entry.text)
+        return {bytes, stringOf(entry.name), !entry.folder.isEmpty()};
+    const std::string path = marovex::toPath(entry.text);
     return {path, marovex::displayName(path), false};
 }
 
+InputList::Entry entryOf(const QTreeWidgetItem *item)
+{
+    return {item->text(0), item->data(0, kPathRole).toByteArray(), item->data(0, kNameRole).toByteArray(),
+            item->data(0, kFolderRole).toString()};
+}
+
+marovex::InputFile fileOf(const QTreeWidgetItem *item)
+{
+    return fileOf(entryOf(item));
+}
+
 // Entries added per turn of the event loop.
-constexpr int kEntriesPerTurn = 2000;
+constexpr size_t kEntriesPerTurn = 2000;
 
 // An entry whose tooltip is worked out when it is shown: the file's size
 // read for every entry of a large folder would cost more than the walk.
+// What is kept beside the text is held in members rather than as roles in
+// the item's own lists, which cost several allocations each; the roles
+// still read and write them.
 class InputItem : public QTreeWidgetItem
 {
 public:
+    InputItem(const QString &text, const QByteArray &path, const QByteArray &name, const QString &folder)
+        : QTreeWidgetItem(QStringList(text))
+        , m_path(path)
+        , m_name(name)
+        , m_folder(folder)
+    {
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && role == kPathRole)
+            m_path = value.toByteArray();
+        else if (column == 0 && role == kNameRole)
+            m_name = value.toByteArray();
+        else if (column == 0 && role == kFolderRole)
+            m_folder = value.toString();
+        else
+            QTreeWidgetItem::setData(column, role, value);
+    }
+
     QVariant data(int column, int role) const override
     {
+        if (column == 0 && role == kPathRole)
+            return m_path;
+        if (column == 0 && role == kNameRole)
+            return m_name;
+        if (column == 0 && role == kFolderRole)
+            return m_folder.isEmpty() ? QVariant() : QVariant(m_folder);
         if (role != Qt::ToolTipRole || column != 0)
             return QTreeWidgetItem::data(column, role);
         const std::string path = stringOf(data(0, kPathRole).toByteArray());
@@ -85,7 +122,21 @@ public:
         return InputList::tr("%1\n数组：%2\n大小：%3")
             .arg(QDir::toNativeSeparators(text(0)), QString::fromStdString(identifier), size);
     }
+
+private:
+    QByteArray m_path;
+    QByteArray m_name;
+    QString m_folder;
 };
+
+// An entry for a file, not yet in the list: made on any thread, since an
+// item outside a list is plain data. Shown as messages show the path: a
+// byte that is not UTF-8 as \xFF.
+std::unique_ptr<QTreeWidgetItem> entryFor(const marovex::InputFile &file, const QString &folder)
+{
+    return std::make_unique<InputItem>(QString::fromStdString(marovex::shownText(file.path)), bytesOf(file.path),
+                                       bytesOf(file.name), folder);
+}
 
 // Local files and folders; remote URLs are not something to embed.
 QStringList droppedPaths(const QMimeData *data)
@@ -163,26 +214,36 @@ InputList::~InputList()
     }
 }
 
-std::vector<marovex::InputFile> InputList::files() const
+InputList::Snapshot InputList::snapshot() const
+{
+    Snapshot listed;
+    const int count = m_list->topLevelItemCount();
+    listed.entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        listed.entries.append(entryOf(m_list->topLevelItem(i)));
+    listed.walked = m_walked;
+    return listed;
+}
+
+std::vector<marovex::InputFile> InputList::files(const Snapshot &listed)
 {
     std::vector<marovex::InputFile> files;
-    files.reserve(size_t(m_list->topLevelItemCount()));
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        files.push_back(fileOf(m_list->topLevelItem(i)));
+    files.reserve(size_t(listed.entries.size()));
+    for (const Entry &entry : listed.entries)
+        files.push_back(fileOf(entry));
     return files;
 }
 
-std::vector<std::string> InputList::folders() const
+std::vector<std::string> InputList::folders(const Snapshot &listed)
 {
     QSet<QString> roots;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QString root = m_list->topLevelItem(i)->data(0, kFolderRole).toString();
-        if (!root.isEmpty())
-            roots.insert(root);
+    for (const Entry &entry : listed.entries) {
+        if (!entry.folder.isEmpty())
+            roots.insert(entry.folder);
     }
     std::vector<std::string> folders;
     for (const QString &root : std::as_const(roots)) {
-        const std::vector<std::string> walked = m_walked.value(root);
+        const std::vector<std::string> walked = listed.walked.value(root);
         folders.insert(folders.end(), walked.begin(), walked.end());
     }
     return folders;
@@ -261,8 +322,8 @@ void InputList::addNext()
         }
         m_pending.clear();
         m_pendingAt = 0;
-        for (marovex::InputFile &file : addition.files)
-            m_pending.append({std::move(file), QString()});
+        for (const marovex::InputFile &file : addition.files)
+            m_pending.push_back(entryFor(file, QString()));
     }
     if (m_pendingAt < m_pending.size())
         insertPending();
@@ -300,12 +361,21 @@ void InputList::walk(const QStringList &paths)
     m_walker = QThread::create([this, paths] {
         for (const QString &path : paths) {
             WalkResult result;
+            std::vector<marovex::InputFile> files;
+            std::vector<marovex::WalkedFolder> folders;
             marovex::Error error;
-            if (!marovex::findInputFiles({marovex::toPath(path)}, &result.files, &result.folders, &error)) {
-                result.files.clear();
+            if (!marovex::findInputFiles({marovex::toPath(path)}, &files, &folders, &error)) {
                 result.refusal = marovex::translated(error.message);
+            } else {
+                if (!folders.empty())
+                    result.root = marovex::fromPath(folders.front().path);
+                for (const marovex::WalkedFolder &folder : folders)
+                    result.folders.push_back(folder.path);
+                result.entries.reserve(files.size());
+                for (const marovex::InputFile &file : files)
+                    result.entries.push_back(entryFor(file, result.root));
             }
-            m_walkResults.append(std::move(result));
+            m_walkResults.push_back(std::move(result));
         }
     });
     connect(m_walker, &QThread::finished, this, &InputList::walked);
@@ -325,17 +395,12 @@ void InputList::walked()
             m_refusals << result.refusal;
             continue;
         }
-        QString root;
-        if (!result.folders.empty()) {
-            root = marovex::fromPath(result.folders.front().path);
-            m_partial.remove(root);
-            std::vector<std::string> &folders = m_walked[root];
-            folders.clear();
-            for (const marovex::WalkedFolder &folder : result.folders)
-                folders.push_back(folder.path);
+        if (!result.root.isEmpty()) {
+            m_partial.remove(result.root);
+            m_walked[result.root] = std::move(result.folders);
         }
-        for (marovex::InputFile &file : result.files)
-            m_pending.append({std::move(file), root});
+        for (auto &entry : result.entries)
+            m_pending.push_back(std::move(entry));
     }
     m_walkResults.clear();
     addNext();
@@ -348,21 +413,14 @@ void InputList::walked()
 void InputList::insertPending()
 {
     QList<QTreeWidgetItem *> added;
-    const int end = qMin(m_pending.size(), m_pendingAt + kEntriesPerTurn);
+    const size_t end = std::min(m_pending.size(), m_pendingAt + kEntriesPerTurn);
     for (; m_pendingAt < end; ++m_pendingAt) {
-        const Pending &pending = m_pending.at(m_pendingAt);
-        const QByteArray path = bytesOf(pending.file.path);
+        std::unique_ptr<QTreeWidgetItem> &entry = m_pending[m_pendingAt];
+        const QByteArray path = entry->data(0, kPathRole).toByteArray();
         if (m_listed.contains(path))
             continue;
         m_listed.insert(path);
-        auto *item = new InputItem;
-        // Shown as messages show it: a byte that is not UTF-8 as \xFF.
-        item->setText(0, QString::fromStdString(marovex::shownText(pending.file.path)));
-        item->setData(0, kPathRole, path);
-        item->setData(0, kNameRole, bytesOf(pending.file.name));
-        if (!pending.folder.isEmpty())
-            item->setData(0, kFolderRole, pending.folder);
-        added << item;
+        added << entry.release();
     }
     if (added.isEmpty())
         return;

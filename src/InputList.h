@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,30 @@ public:
     // Waits for a folder still being walked.
     ~InputList() override;
 
+    // One entry as it stands in the list: its text (the path), and what
+    // was kept beside it.
+    struct Entry
+    {
+        QString text;
+        QByteArray path; // the system's bytes, while the text shows them
+        QByteArray name;
+        QString folder; // the dropped folder it came from
+    };
+    // The list as it is now, taken at once. Its texts are shared with the
+    // list, so taking it copies no path, and it can be read on any thread:
+    // working out the inputs of twenty thousand entries would keep the
+    // window from answering.
+    struct Snapshot
+    {
+        QVector<Entry> entries;
+        QHash<QString, std::vector<std::string>> walked;
+    };
+    Snapshot snapshot() const;
     // The listed files with the names they are embedded under, as the
     // system's bytes.
-    std::vector<marovex::InputFile> files() const;
+    static std::vector<marovex::InputFile> files(const Snapshot &listed);
     // Every folder walked for a dropped folder that still has files listed.
-    std::vector<std::string> folders() const;
+    static std::vector<std::string> folders(const Snapshot &listed);
     // What to give marovexc for the same files under the same names: a
     // dropped folder stands for its files, at the place of the first, while
     // all of them are listed; once one of its files has been removed, each
@@ -93,18 +113,14 @@ private:
         std::vector<marovex::InputFile> files;
         QStringList walk;
     };
-    // What walking one dropped path found.
+    // What walking one dropped path found: its entries, made on the
+    // walking thread, so that the window's thread only lists them.
     struct WalkResult
     {
-        std::vector<marovex::InputFile> files;
-        std::vector<marovex::WalkedFolder> folders;
+        std::vector<std::unique_ptr<QTreeWidgetItem>> entries;
+        QString root;
+        std::vector<std::string> folders;
         QString refusal;
-    };
-    // A file about to be listed, and the dropped folder it came from.
-    struct Pending
-    {
-        marovex::InputFile file;
-        QString folder;
     };
 
     void enqueue(Addition addition);
@@ -136,9 +152,9 @@ private:
     QSet<QString> m_partial; // dropped folders some of whose files were removed
     QList<Addition> m_additions; // asked for, not yet begun
     QThread *m_walker = nullptr;
-    QVector<WalkResult> m_walkResults; // written by m_walker while it runs
-    QVector<Pending> m_pending; // to be listed, from m_pendingAt
-    int m_pendingAt = 0;
+    std::vector<WalkResult> m_walkResults; // written by m_walker while it runs
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_pending; // to be listed, from m_pendingAt
+    size_t m_pendingAt = 0;
     QTreeWidgetItem *m_lastAdded = nullptr;
     QStringList m_refusals; // folders that could not be listed, said when done
     bool m_busy = false;

@@ -282,16 +282,17 @@ void Marovex::onBtnStartClicked()
     marovex::outputFormatFromName(ui->cboFormat->currentText().toStdString(), &format);
     m_runFormat = QString::fromStdString(marovex::outputFormatName(format));
     m_runOutput = output;
-    m_runCommand = QStringList{QStringLiteral("marovexc"), QStringLiteral("--format"), m_runFormat,
-                               QStringLiteral("-o"), output}
-        + m_inputs->commandInputs();
     saveSettings();
     // Disabling the controls moves the focus; it goes back after the run.
     m_focusBeforeRun = focusWidget();
     setRunning(true);
     m_waiting = false;
     m_replacing = false;
-    m_conversion->start(m_inputs->files(), m_inputs->folders(), output, format);
+    m_conversion->start(
+        [listed = m_inputs->snapshot()] {
+            return BackgroundConversion::Inputs{InputList::files(listed), InputList::folders(listed)};
+        },
+        output, format);
     showProgress();
 }
 
@@ -418,6 +419,10 @@ void Marovex::showProgress()
             return;
         const qint64 total = m_conversion->bytesTotal();
         const qint64 done = m_conversion->bytesDone();
+        // Bytes read while the total is still 0: the inputs are still being
+        // measured.
+        if (total == 0 && done > 0)
+            return;
         const QLocale locale;
         // The time left and the speed, as copying dialogs give them, once a
         // second of reading makes them worth reading.
@@ -532,8 +537,13 @@ void Marovex::showSuccess()
             copyInclude->setText(tr("✓ 已复制 #include"));
             copyCommand->setText(tr("复制命令"));
         } else if (box.clickedButton() == copyCommand) {
+            // The list is as the run took it: nothing changes it while
+            // this box is open.
+            const QStringList command = QStringList{QStringLiteral("marovexc"), QStringLiteral("--format"),
+                                                    m_runFormat, QStringLiteral("-o"), m_runOutput}
+                + m_inputs->commandInputs();
             QStringList words;
-            for (const QString &word : std::as_const(m_runCommand))
+            for (const QString &word : command)
                 words << shellWord(word);
             QGuiApplication::clipboard()->setText(words.join(QLatin1Char(' ')));
             copyCommand->setText(tr("✓ 已复制命令"));

@@ -61,7 +61,6 @@ private:
     QString m_lastFolder; // where Add or Browse last chose a file
     QString m_runOutput; // what the current or last run writes
     QString m_runFormat; // and in which format
-    QStringList m_runCommand; // and the same run as marovexc's arguments
     QString m_acceptedOutput; // the output last taken by Start (or remembered)
     QPointer<QWidget> m_focusBeforeRun;
     QProgressDialog *m_progress = nullptr;
