@@ -32,13 +32,18 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
+            const qint64 gap = m_since.restart();
+            if (qEnvironmentVariableIsSet("BENCH_STALLS") && gap > 20)
+                std::fprintf(stderr, "stall %lld ms ending at %lld ms\n", static_cast<long long>(gap),
+                             static_cast<long long>(m_clock.elapsed()));
+            m_longest = std::max(m_longest, gap);
         });
     }
     void start()
     {
         m_longest = 0;
         m_since.start();
+        m_clock.start();
         m_timer.start();
     }
     qint64 stop()
@@ -50,6 +55,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    QElapsedTimer m_clock;
     qint64 m_longest = 0;
 };
 
