@@ -4,8 +4,6 @@
 
 #include <QThread>
 
-#include <climits>
-
 BackgroundConversion::BackgroundConversion(QObject *parent)
     : QObject(parent)
 {
@@ -14,7 +12,8 @@ BackgroundConversion::BackgroundConversion(QObject *parent)
 BackgroundConversion::~BackgroundConversion()
 {
     cancel();
-    wait();
+    if (m_thread)
+        m_thread->wait();
     delete m_thread;
 }
 
@@ -82,10 +81,4 @@ void BackgroundConversion::start(std::function<Inputs()> gather, const QString &
 void BackgroundConversion::cancel()
 {
     m_cancel = true;
-}
-
-bool BackgroundConversion::wait(int timeoutMs)
-{
-    // wait(unsigned long), which Qt 5 before 5.15 has too.
-    return !m_thread || m_thread->wait(timeoutMs < 0 ? ULONG_MAX : ulong(timeoutMs));
 }

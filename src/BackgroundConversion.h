@@ -40,10 +40,6 @@ public:
     // for another run's lock, and writes nothing; once replacing() has been
     // emitted it is too late, and the run finishes within moments.
     void cancel();
-    // Blocks until the conversion has stopped, or at most timeoutMs when
-    // that is not negative; returns whether it has stopped. finished()
-    // still follows.
-    bool wait(int timeoutMs = -1);
 
     // Bytes read so far and the size of all inputs, and the same in files;
     // safe while running. The file total is 0 until the run has begun, the

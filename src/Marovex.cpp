@@ -43,8 +43,6 @@ const char kAddFilter[] = "*.*(*)";
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressIntervalMs = 100;
-// How long closing the window waits for a cancelled run to stop.
-constexpr int kCloseWaitMs = 1000;
 // Message boxes hold a typical path on one or two lines.
 constexpr int kMessageWidthInCharacters = 60;
 // A word as a POSIX shell reads it back: as it is when it holds nothing
@@ -323,16 +321,23 @@ bool Marovex::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Closing cancels a running conversion. The run stops at once wherever it
-// can still be cancelled; one that is replacing its files ends within
-// moments. Either way the window waits at most about a second and closes;
-// the application waits for the thread before it exits.
+// Closing cancels a running conversion and closes at once, without waiting
+// for the run: it stops at its next chunk, or finishes replacing its files
+// if it has begun, and the application waits for its thread before it
+// exits. What keeps the process a moment longer is the system freeing what
+// the cancelled run had written, which on a file system that discards freed
+// blocks at once takes about a third of a second per gigabyte.
 void Marovex::closeEvent(QCloseEvent *event)
 {
     if (m_conversion->isRunning()) {
         m_closing = true;
         m_conversion->cancel();
-        m_conversion->wait(kCloseWaitMs);
+        // It would stay on screen, alone, until the run has stopped.
+        if (m_progress)
+            m_progress->hide();
+        // Saving the settings syncs a file, which waits for the disk while
+        // the run's data is being written: the window goes first.
+        hide();
     }
     saveSettings();
     QMainWindow::closeEvent(event);

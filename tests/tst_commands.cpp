@@ -1163,7 +1163,9 @@ void TestCommands::closingDuringRunCancelsIt()
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QTest::keyClick(dialog, Qt::Key_Q, Qt::ControlModifier);
+        // Both go at once, before the run has stopped.
         QVERIFY(!m_window->isVisible());
+        QVERIFY(!dialog->isVisible());
     });
     QVERIFY(!m_window->isVisible());
 }
