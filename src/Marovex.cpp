@@ -280,7 +280,6 @@ void Marovex::onBtnStartClicked()
     marovex::outputFormatFromName(ui->cboFormat->currentText().toStdString(), &format);
     m_runFormat = QString::fromStdString(marovex::outputFormatName(format));
     m_runOutput = output;
-    saveSettings();
     // Disabling the controls moves the focus; it goes back after the run.
     m_focusBeforeRun = focusWidget();
     setRunning(true);
@@ -291,6 +290,9 @@ void Marovex::onBtnStartClicked()
             return BackgroundConversion::Inputs{InputList::files(listed), InputList::folders(listed)};
         },
         output, format);
+    // After the run has begun: saving syncs a file, which can wait for a
+    // disk that another program keeps busy.
+    saveSettings();
     showProgress();
 }
 
