@@ -130,6 +130,8 @@ const char *formatName(OutputFormat format)
         return "string";
     case OutputFormat::Incbin:
         return "incbin";
+    case OutputFormat::Coff:
+        return "coff";
     case OutputFormat::Array:
         break;
     }
