@@ -46,9 +46,9 @@ private:
     std::string m_strings;
     std::vector<Symbol> m_symbols;
     std::uint32_t m_sectionSize = 0;
-    int m_next = 0;           // the array that opener() starts next
-    std::uint64_t m_written = 0;    // bytes of the section written so far
-    std::uint64_t m_arrayEnd = 0;   // where the current array's bytes end
+    int m_next = 0;               // the array that open() starts next
+    std::uint64_t m_written = 0;  // bytes of the section written so far
+    std::uint64_t m_arrayEnd = 0; // where the current array's bytes end
 };
 
 } // namespace marovex

@@ -8,16 +8,22 @@
 
 namespace marovex {
 
-// Makes runs that replace files in one folder follow each other. The lock
-// belongs to Marovex alone and is keyed by the folder's identity: on Linux a
-// name in the abstract socket namespace ("marovex-folder-lock/<device>:<inode>"),
-// on Windows a mutex named after the user and the folder, in the global
-// namespace. It creates nothing in any folder, needs no read
-// permission on the folder, and the system releases it when its holder ends,
-// however it ends, so nothing is ever stale or left behind. Other programs
+// Makes runs that replace files in one folder follow each other. The
+// system releases the lock when its holder ends, however it ends, so
+// nothing is ever stale or left behind.
+//
+// On Linux and Windows the lock belongs to Marovex alone and is keyed by
+// the folder's identity: on Linux a name in the abstract socket namespace
+// ("marovex-folder-lock/<device>:<inode>"), on Windows a mutex named after
+// the user and the folder, in the global namespace. It creates nothing in
+// any folder, needs no read permission on the folder, and other programs
 // that lock the folder (flock(1) on a build folder) do not hold it up.
 // Runs only see each other within one network namespace (Linux); on
 // Windows, all of one user's runs do, in every logon session.
+//
+// Other POSIX systems have no such names: there the folder itself is
+// locked with flock(), which needs it to be readable, and which other
+// programs can take too.
 class FolderLock
 {
 public:

@@ -8,7 +8,6 @@
 
 #include <sddl.h>
 
-
 namespace marovex {
 
 namespace {
@@ -54,8 +53,6 @@ FolderLock::FolderLock()
 FolderLock::~FolderLock()
 {
     unlock();
-    if (d->mutex)
-        ::CloseHandle(d->mutex);
     delete d;
 }
 
