@@ -3,9 +3,8 @@
 #include "AccessKeys.h"
 
 #include "EngineQt.h"
-#include "FilePaths.h"
-#include "FileSystem.h"
 #include "Naming.h"
+#include "Paths.h"
 
 #include <QAction>
 #include <QClipboard>

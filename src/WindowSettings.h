@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "SourceFormat.h"
+#include "OutputFormat.h"
 
 // What the window remembers from one start to the next, in QSettings under
 // the organization and application "Marovex". The file list is not kept:

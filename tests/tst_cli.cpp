@@ -1,5 +1,5 @@
 #include "EngineCalls.h"
-#include "FolderLock.h"
+#include "output/FolderLock.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ContentDigest.h"
+#include "inputs/ContentDigest.h"
 #include "EngineCalls.h"
-#include "GzipMember.h"
-#include "Normalization.h"
+#include "inputs/GzipMember.h"
+#include "names/Normalization.h"
 #include "TestFiles.h"
 
 #include <QDir>

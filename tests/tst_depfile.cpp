@@ -1,5 +1,5 @@
 #include "EngineCalls.h"
-#include "Depfile.h"
+#include "output/Depfile.h"
 #include "TestFiles.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "EngineCalls.h"
 #include "InputFiles.h"
-#include "MediaType.h"
+#include "inputs/MediaType.h"
 #include "TestFiles.h"
 
 #include <QDir>

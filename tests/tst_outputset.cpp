@@ -1,6 +1,6 @@
 #include "EngineCalls.h"
-#include "FolderLock.h"
-#include "OutputSet.h"
+#include "output/FolderLock.h"
+#include "output/OutputSet.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes src/engine/BuiltinNames.inc: the lowercase names that GCC or Clang
+# Writes src/engine/formats/BuiltinNames.inc: the lowercase names that GCC or Clang
 # know as built-in functions of the C library (index, strlen, log, ...) and
 # refuse, or warn about, as the name of a global array in their GNU modes
 # ("built-in function 'index' declared as non-function", "redefinition of
@@ -48,4 +48,4 @@ xargs -P "$jobs" -n 1 bash -c 'probe "$0"' < "$work/candidates" | LC_ALL=C sort 
     echo "// Built-in C library functions that GCC or Clang refuse as a global array's name:"
     echo "// $(wc -l < "$work/refused") names, sorted."
     sed 's/.*/"&",/' "$work/refused"
-} > "$root/src/engine/BuiltinNames.inc"
+} > "$root/src/engine/formats/BuiltinNames.inc"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/engine/IdentifierRanges.inc: the non-ASCII code points that an
+"""Writes src/engine/names/IdentifierRanges.inc: the non-ASCII code points that an
 array identifier may keep, as sorted, merged ranges.
 
 A character is kept when both languages take it inside an identifier:
@@ -19,7 +19,7 @@ import sys
 
 ucd = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-output = os.path.join(root, "src", "engine", "IdentifierRanges.inc")
+output = os.path.join(root, "src", "engine", "names", "IdentifierRanges.inc")
 
 # C11 (ISO/IEC 9899:2011) Annex D.1, "Ranges of characters allowed".
 C11_RANGES = [

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/engine/Normalization.inc: what normal form C needs, for the
+"""Writes src/engine/names/Normalization.inc: what normal form C needs, for the
 characters assigned by Unicode 14.0 (the same limit as the identifier
 ranges, and the Unicode that GCC 12 checks identifiers against).
 
@@ -19,7 +19,7 @@ import sys
 
 ucd = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-output = os.path.join(root, "src", "engine", "Normalization.inc")
+output = os.path.join(root, "src", "engine", "names", "Normalization.inc")
 
 MAX_AGE = (14, 0)
 RANGE = re.compile(r"^([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*([^#;]+?)\s*(?:#|$)")

@@ -1,6 +1,6 @@
 #include "Console.h"
 
-#include "FileSystem.h"
+#include "Paths.h"
 
 std::vector<std::string> programArguments(int argc, char *argv[])
 {

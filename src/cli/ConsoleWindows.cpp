@@ -1,6 +1,6 @@
 #include "Console.h"
 
-#include "WindowsText.h"
+#include "WideText.h"
 
 #include <windows.h>
 

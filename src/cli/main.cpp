@@ -2,9 +2,8 @@
 #include "Console.h"
 
 #include "Converter.h"
-#include "FilePaths.h"
-#include "FileSystem.h"
 #include "Naming.h"
+#include "Paths.h"
 
 #include <clocale>
 #include <cstdio>

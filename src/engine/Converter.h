@@ -2,7 +2,7 @@
 
 #include "InputFiles.h"
 #include "Message.h"
-#include "SourceFormat.h"
+#include "OutputFormat.h"
 
 #include <atomic>
 #include <cstdint>

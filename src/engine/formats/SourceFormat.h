@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Message.h"
+#include "OutputFormat.h"
+#include "formats/FileTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marovex {
+
+// Where the arrays go, when asked for: their alignment (0: the compiler's)
+// and section (empty: the compiler's).
+struct ArrayPlacement
+{
+    int align = 0;
+    std::string section;
+    bool isSet() const { return align > 0 || !section.empty(); }
+};
+
+// One way of writing the arrays' definitions into the generated output.
+// The header is the same for every format. The conversion hands the format
+// each array in turn: open, the input's bytes in whole chunks, close. A
+// format that writes an array's size before its bytes holds the input to
+// that size: when the input's bytes no longer match it, the hooks return
+// false (or null) and the run stops.
+class SourceFormat
+{
+public:
+    virtual ~SourceFormat() = default;
+
+    // Called once, before anything is written, with every array to come, in
+    // order. A format that lays the output out in advance (an object file)
+    // refuses arrays it cannot hold: false, with a one-line reason.
+    struct PlannedArray
+    {
+        std::string identifier;
+        std::string path;
+    };
+    virtual bool plan(const std::vector<PlannedArray> &arrays, Message *refusal);
+
+    // What comes before the first array and after the last. hasArrays:
+    // whether any array comes; a source without arrays holds nothing.
+    virtual std::string prologue(bool hasArrays) const = 0;
+    virtual std::string epilogue(bool hasArrays) const;
+
+    // The definition of one array up to its first byte, into *text.
+    // inputPath is the input's canonical path (links resolved) and size its
+    // length in bytes once opened. False: the size is not the one planned.
+    virtual bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
+                      std::string *text) = 0;
+
+    // Formats count bytes of the current array into out and returns the end
+    // of what it wrote, or null when the array cannot hold them. out needs
+    // room for formattedCapacity(count) bytes.
+    virtual char *format(const unsigned char *bytes, std::int64_t count, char *out) = 0;
+    virtual std::int64_t formattedCapacity(std::int64_t count) const = 0;
+
+    // The zero byte and the end of the definition, after length bytes, into
+    // *text; the next format() call starts a new array. False: the array
+    // was to hold another number of bytes.
+    virtual bool close(std::int64_t length, std::string *text) = 0;
+
+    // The lookup table at the end of the output (tableDefinition()).
+    virtual std::string tableSource(const std::string &table, const std::vector<TableEntry> &entries) const;
+};
+
+// cppOutput: whether the source is compiled as C++ (isCppOutput());
+// machine: the target of an object file.
+std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
+                                               const ArrayPlacement &placement = {},
+                                               CoffMachine machine = CoffMachine::X64);
+
+// How an array opens: extern "C" in C++, so it links with the header's
+// declarations on every ABI; the plain form in C. A placed array opens with
+// MAROVEX_PLACE, which placementMacros() defines.
+std::string arrayDeclarator(const std::string &identifier, bool cppOutput, bool placed = false);
+
+// The prologue lines that define MAROVEX_PLACE for C and C++ compilers:
+// alignas/_Alignas where the language has them, else __declspec(align) or
+// __attribute__((aligned)); __declspec(allocate) with #pragma section for
+// MSVC, else __attribute__((section)). Empty when nothing is placed.
+std::string placementMacros(const ArrayPlacement &placement);
+
+// The #error line that stops a build of a placed source on a target that is
+// not Mach-O, whose section is a Mach-O segment,section name.
+std::string machOSectionRefusal(const std::string &section);
+
+} // namespace marovex
