@@ -265,19 +265,10 @@ int main(int argc, char *argv[])
         request.choice.exclude = parsed.options.at("exclude");
     request.choice.hidden = parsed.isSet("hidden");
 
-    // An object file named like a source would be compiled, and a source
-    // named like an object linked: both fail far from their cause.
-    const std::string extension = lowerCaseExtension(request.output);
-    if (!request.output.empty()) {
-        if (request.format == OutputFormat::Coff && (extension == "c" || isCppOutput(request.output))) {
-            return usageError("a COFF object is no C or C++ source: name the output .obj, not \""
-                              + shownText(parsed.value("output")) + "\"");
-        }
-        if (request.format != OutputFormat::Coff && extension == "obj") {
-            return usageError("the output \"" + shownText(parsed.value("output"))
-                              + "\" is named as an object file: give --format coff, or name it .c or .cpp");
-        }
-    }
+    Message misnamed;
+    if (!request.output.empty()
+        && !outputNamedForFormat(request.format, request.output, parsed.value("output"), &misnamed))
+        return usageError(misnamed.text());
 
     Control control;
     control.waiting = [](const std::string &folder) {

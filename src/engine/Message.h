@@ -88,6 +88,17 @@ struct Error
     std::string systemReason;
 
     std::string text() const { return message.text(); }
+
+    // The one way each kind is made; the first error of a run is the one it
+    // reports.
+    static Error usage(Message message) { return {ErrorKind::Usage, std::move(message), {}}; }
+    static Error input(Message message) { return {ErrorKind::Input, std::move(message), {}}; }
+    static Error output(Message message) { return {ErrorKind::Output, std::move(message), {}}; }
+    static Error cancelled();
+    // A refusal by the system: text's "%1" filled with the path, quoted,
+    // "%2" with the system's words for errorCode, which systemReason keeps
+    // apart.
+    static Error fromSystem(ErrorKind kind, Message text, const std::string &path, int errorCode);
 };
 
 } // namespace marovex

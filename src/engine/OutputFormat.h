@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Message.h"
+
 #include <string>
 
 namespace marovex {
@@ -39,6 +41,13 @@ bool outputFormatFromName(const std::string &name, OutputFormat *format);
 // "arm64"), and the machine of that name.
 std::string coffMachineName(CoffMachine machine);
 bool coffMachineFromName(const std::string &name, CoffMachine *machine);
+
+// Whether output is named as what the format writes: a COFF object not
+// like a C or C++ source, a source not like an object (".obj"). Either
+// would be handed to the wrong tool and fail far from its cause. False with
+// the reason, which shows the output as given (shownOutput).
+bool outputNamedForFormat(OutputFormat format, const std::string &output, const std::string &shownOutput,
+                          Message *refusal);
 
 // Whether n is an alignment that Request::align takes: a power of two from
 // 1 to 4096.

@@ -1,7 +1,7 @@
 #include "formats/CoffFormat.h"
 
+#include "Naming.h"
 #include "names/FilePaths.h"
-#include "system/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,6 +117,31 @@ CoffFormat::CoffFormat(CoffMachine machine, const ArrayPlacement &placement)
 {
 }
 
+bool CoffFormat::takes(const FormatUse &use, Message *refusal)
+{
+    if (use.table) {
+        *refusal = EngineText::tr("a COFF object holds no table; choose a source format for --table");
+        return false;
+    }
+    if (isMachOSectionName(use.placement.section)) {
+        *refusal = EngineText::tr("the section name %1 is a Mach-O segment,section name, which a COFF object "
+                                  "cannot take")
+                       .arg(quotedPath(use.placement.section));
+        return false;
+    }
+    return true;
+}
+
+bool CoffFormat::outputNamed(const std::string &output, const std::string &shownOutput, Message *refusal)
+{
+    if (lowerCaseExtension(output) == "c" || isCppOutput(output)) {
+        *refusal = EngineText::tr("a COFF object is no C or C++ source: name the output .obj, not \"%1\"")
+                       .arg(shownText(shownOutput));
+        return false;
+    }
+    return true;
+}
+
 bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Message *refusal)
 {
     // The section follows the headers, and the symbol table follows the
@@ -135,7 +160,7 @@ bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Message *refusal)
     }
     for (const PlannedArray &array : arrays) {
         // The section is laid out before any byte is read.
-        const std::int64_t size = fileStatus(array.path).size;
+        const std::int64_t size = array.size;
         offset = (offset + std::uint64_t(m_alignment) - 1) / std::uint64_t(m_alignment) * std::uint64_t(m_alignment);
         if (std::uint64_t(size) + 1 > limit) {
             *refusal = EngineText::tr("Cannot put %1 into a COFF object: it is 4 GiB or larger, and "

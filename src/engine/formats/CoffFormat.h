@@ -19,6 +19,13 @@ class CoffFormat : public SourceFormat
 public:
     CoffFormat(CoffMachine machine, const ArrayPlacement &placement);
 
+    // No table: the object holds arrays alone, and nothing of C to find
+    // them by name. No Mach-O section name, which COFF cannot spell.
+    static bool takes(const FormatUse &use, Message *refusal);
+    // Not like a C or C++ source, which a build would hand to a compiler.
+    static bool outputNamed(const std::string &output, const std::string &shownOutput, Message *refusal);
+
+    bool needsSizes() const override { return true; }
     bool plan(const std::vector<PlannedArray> &arrays, Message *refusal) override;
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,

@@ -21,6 +21,9 @@ public:
     // go to placement's section when it names one.
     explicit IncbinFormat(const ArrayPlacement &placement);
 
+    // No compression: the assembler includes the files as they are.
+    static bool takes(const FormatUse &use, Message *refusal);
+
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
               std::string *text) override;

@@ -1,10 +1,27 @@
 #include "OutputFormat.h"
 
+#include "Naming.h"
+#include "Paths.h"
+#include "formats/CoffFormat.h"
 #include "text/Text.h"
 
 #include <utility>
 
 namespace marovex {
+
+bool outputNamedForFormat(OutputFormat format, const std::string &output, const std::string &shownOutput,
+                          Message *refusal)
+{
+    if (format == OutputFormat::Coff)
+        return CoffFormat::outputNamed(output, shownOutput, refusal);
+    if (lowerCaseExtension(output) == "obj") {
+        *refusal = EngineText::tr("the output \"%1\" is named as an object file: give --format coff, or name it .c "
+                                  "or .cpp")
+                       .arg(shownText(shownOutput));
+        return false;
+    }
+    return true;
+}
 
 bool validAlignment(int n)
 {

@@ -40,6 +40,20 @@ std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutp
     return std::make_unique<ArrayFormat>(cppOutput, placement);
 }
 
+bool formatTakes(OutputFormat format, const FormatUse &use, Message *refusal)
+{
+    switch (format) {
+    case OutputFormat::Coff:
+        return CoffFormat::takes(use, refusal);
+    case OutputFormat::Incbin:
+        return IncbinFormat::takes(use, refusal);
+    case OutputFormat::Array:
+    case OutputFormat::String:
+        break;
+    }
+    return true;
+}
+
 std::string arrayDeclarator(const std::string &identifier, bool cppOutput, bool placed)
 {
     return std::string(cppOutput ? "extern \"C\" " : "") + (placed ? "MAROVEX_PLACE " : "")

@@ -20,6 +20,19 @@ struct ArrayPlacement
     bool isSet() const { return align > 0 || !section.empty(); }
 };
 
+// What a run asks of its format besides the arrays.
+struct FormatUse
+{
+    bool table = false;      // a lookup table
+    bool compressed = false; // files stored as gzip members
+    ArrayPlacement placement;
+};
+
+// Whether the format can carry out such a run; false with a one-line
+// reason, which the request's sender can act on. Each format says what it
+// refuses (CoffFormat::takes(), IncbinFormat::takes()).
+bool formatTakes(OutputFormat format, const FormatUse &use, Message *refusal);
+
 // One way of writing the arrays' definitions into the generated output.
 // The header is the same for every format. The conversion hands the format
 // each array in turn: open, the input's bytes in whole chunks, close. A
@@ -38,7 +51,14 @@ public:
     {
         std::string identifier;
         std::string path;
+        // The file's size as measured when planning, when needsSizes();
+        // else -1.
+        std::int64_t size = -1;
     };
+    // Whether plan() needs each file's size: the run then measures each
+    // file once, before anything is written, and its progress knows the
+    // total from the start.
+    virtual bool needsSizes() const { return false; }
     virtual bool plan(const std::vector<PlannedArray> &arrays, Message *refusal);
 
     // What comes before the first array and after the last. hasArrays:

@@ -54,18 +54,16 @@ public:
         std::string key;
         int errorCode = 0;
         if (!fileKey(folder, &key, &errorCode)) {
-            const std::string reason = systemReason(errorCode);
-            m_error = {ErrorKind::Input,
-                       EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), reason), reason};
+            m_error = Error::fromSystem(ErrorKind::Input, EngineText::tr("Cannot read the folder %1: %2"), folder,
+                                        errorCode);
             return false;
         }
         if (!m_seen.insert(key).second)
             return true;
         std::vector<FolderEntry> listed;
         if (!listFolder(folder, &listed, &errorCode)) {
-            const std::string reason = systemReason(errorCode);
-            m_error = {ErrorKind::Input,
-                       EngineText::tr("Cannot read the folder %1: %2").arg(quotedPath(folder), reason), reason};
+            m_error = Error::fromSystem(ErrorKind::Input, EngineText::tr("Cannot read the folder %1: %2"), folder,
+                                        errorCode);
             return false;
         }
 

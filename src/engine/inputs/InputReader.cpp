@@ -7,8 +7,7 @@ namespace marovex {
 
 Error InputReader::systemRefusal(Message text, const std::string &path, int code)
 {
-    const std::string reason = systemReason(code);
-    return {ErrorKind::Input, std::move(text).arg(quotedPath(path), reason), reason};
+    return Error::fromSystem(ErrorKind::Input, std::move(text), path, code);
 }
 
 // Fills the buffer unless the file ends first, so a chunk is as long as

@@ -54,8 +54,7 @@ FolderLock::Result FolderLock::lock(const std::string &folder, int timeoutMs, co
 
 FolderLock::Attempt FolderLock::refuse(const std::string &folder, int errorCode)
 {
-    const std::string reason = systemReason(errorCode);
-    m_error = {ErrorKind::Output, EngineText::tr("Cannot lock %1: %2").arg(quotedPath(folder), reason), reason};
+    m_error = Error::fromSystem(ErrorKind::Output, EngineText::tr("Cannot lock %1: %2"), folder, errorCode);
     return Refused;
 }
 

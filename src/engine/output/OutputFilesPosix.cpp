@@ -76,7 +76,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
     }
     if (copied && back.sync() && back.commit())
         return true;
-    *reason = errorCode != 0 ? systemReason(errorCode) : back.errorString();
+    *reason = systemReason(errorCode != 0 ? errorCode : back.errorCode());
     return false;
 }
 

@@ -16,11 +16,6 @@ namespace {
 // started (startWriteBack()).
 constexpr std::int64_t kWriteBackWindow = std::int64_t(16) << 20;
 
-Error outputError(Message message, std::string reason = {})
-{
-    return {ErrorKind::Output, std::move(message), std::move(reason)};
-}
-
 } // namespace
 
 struct OutputSet::File
@@ -54,13 +49,13 @@ bool OutputSet::open()
         const std::string &path = file->staged.path();
         const FileStatus status = fileStatus(path);
         if (!nameKeptAsGiven(path)) {
-            return fail(outputError(EngineText::tr("Cannot write %1: %2")
+            return fail(Error::output(EngineText::tr("Cannot write %1: %2")
                                         .arg(quotedPath(path),
                                              EngineText::tr("Windows drops the dots and spaces at the end of a "
                                                             "name, so other programs would open another file"))));
         }
         if (status.type == FileType::Folder || status.type == FileType::Other) {
-            return fail(outputError(EngineText::tr("Cannot write %1: %2")
+            return fail(Error::output(EngineText::tr("Cannot write %1: %2")
                                         .arg(quotedPath(path), status.type == FileType::Folder
                                                  ? EngineText::tr("it is a folder")
                                                  : EngineText::tr("it is not a regular file"))));
@@ -72,7 +67,7 @@ bool OutputSet::open()
         const FileStatus folderStatus = fileStatus(folder);
         if (status.type == FileType::Missing && status.error == 0 && folderStatus.type == FileType::Missing
             && folderStatus.error == 0) {
-            return fail(outputError(EngineText::tr("Cannot write %1: the folder %2 does not exist")
+            return fail(Error::output(EngineText::tr("Cannot write %1: the folder %2 does not exist")
                                         .arg(quotedPath(path), quotedPath(folder))));
         }
     }
@@ -138,7 +133,7 @@ bool OutputSet::replaceAll()
     case FolderLock::Locked:
         break;
     case FolderLock::Cancelled:
-        return fail({ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}});
+        return fail(Error::cancelled());
     case FolderLock::Failed:
         return fail(lock.error());
     }
@@ -208,10 +203,9 @@ bool OutputSet::keepPrevious(File &file)
         return true;
     int errorCode = 0;
     if (!file.previous.keep(target, &errorCode)) {
-        const std::string reason = systemReason(errorCode);
-        return fail(outputError(EngineText::tr("Cannot keep the previous %1 while it is replaced: %2")
-                                    .arg(quotedPath(target), reason),
-                                reason));
+        return fail(Error::fromSystem(ErrorKind::Output,
+                                      EngineText::tr("Cannot keep the previous %1 while it is replaced: %2"), target,
+                                      errorCode));
     }
     return true;
 }
@@ -247,7 +241,7 @@ bool OutputSet::cancelled()
 {
     if (!m_cancel || !m_cancel->load())
         return false;
-    fail({ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}});
+    fail(Error::cancelled());
     return true;
 }
 
@@ -262,9 +256,8 @@ bool OutputSet::fail(Error error)
 
 bool OutputSet::writeFailed(const File &file)
 {
-    const std::string reason = file.staged.errorString();
-    return fail(outputError(EngineText::tr("Cannot write %1: %2").arg(quotedPath(file.staged.path()), reason),
-                            reason));
+    return fail(Error::fromSystem(ErrorKind::Output, EngineText::tr("Cannot write %1: %2"), file.staged.path(),
+                                  file.staged.errorCode()));
 }
 
 } // namespace marovex

@@ -65,11 +65,6 @@ bool StagedFile::flush()
     return written;
 }
 
-std::string StagedFile::errorString() const
-{
-    return systemReason(m_error);
-}
-
 bool StagedFile::fail(int errorCode)
 {
     m_error = errorCode;

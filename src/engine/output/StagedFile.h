@@ -41,8 +41,8 @@ public:
     const std::string &target() const { return m_target; }
     // The native descriptor, for hints to the system while writing.
     std::intptr_t handle() const;
-    // The system's words for the last failure.
-    std::string errorString() const;
+    // The system's error code of the last failure.
+    int errorCode() const { return m_error; }
 
     // Removes the hidden files in folder that runs killed while writing
     // left behind (where the new content needs a name from the start), and

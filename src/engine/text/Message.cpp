@@ -1,6 +1,19 @@
 #include "Message.h"
 
+#include "Paths.h"
+
 namespace marovex {
+
+Error Error::cancelled()
+{
+    return {ErrorKind::Cancelled, EngineText::tr("Cancelled"), {}};
+}
+
+Error Error::fromSystem(ErrorKind kind, Message text, const std::string &path, int errorCode)
+{
+    std::string reason = marovex::systemReason(errorCode);
+    return {kind, std::move(text).arg(quotedPath(path), reason), std::move(reason)};
+}
 
 std::string fillPlaces(const std::string &text, const std::vector<std::string> &values)
 {
