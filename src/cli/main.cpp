@@ -265,7 +265,7 @@ int main(int argc, char *argv[])
         request.choice.exclude = parsed.options.at("exclude");
     request.choice.hidden = parsed.isSet("hidden");
 
-    Message misnamed;
+    Error misnamed;
     if (!request.output.empty()
         && !outputNamedForFormat(request.format, request.output, parsed.value("output"), &misnamed))
         return usageError(misnamed.text());

@@ -47,7 +47,7 @@ bool coffMachineFromName(const std::string &name, CoffMachine *machine);
 // would be handed to the wrong tool and fail far from its cause. False with
 // the reason, which shows the output as given (shownOutput).
 bool outputNamedForFormat(OutputFormat format, const std::string &output, const std::string &shownOutput,
-                          Message *refusal);
+                          Error *error);
 
 // Whether n is an alignment that Request::align takes: a power of two from
 // 1 to 4096.

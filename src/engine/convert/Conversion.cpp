@@ -138,9 +138,9 @@ public:
             // size when it opens it.
             m_totalBytes = std::make_unique<SizeTotal>(inputs);
         }
-        Message refusal;
+        Error refusal;
         if (!m_format->plan(planned, &refusal))
-            return fail(Error::input(std::move(refusal)));
+            return fail(std::move(refusal));
 
         const bool table = !m_request.table.empty();
         const bool hasArrays = !inputs.empty();

@@ -77,9 +77,8 @@ bool checkRequest(const Request &request, Error *error)
     }
     const FormatUse use{!request.table.empty(), request.compression != Compression::None,
                         ArrayPlacement{request.align, request.section}};
-    Message refusal;
-    if (!formatTakes(request.format, use, &refusal))
-        return fail(error, Error::usage(std::move(refusal)));
+    if (!formatTakes(request.format, use, error))
+        return false;
     if (request.compression != Compression::None && !gzipAvailable())
         return fail(error, Error::usage(EngineText::tr("this build cannot compress: it was built without zlib")));
     const auto emptyGlob = [](const std::vector<std::string> &globs) {
@@ -209,9 +208,8 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
             prerequisites.push_back(input.path);
         for (const WalkedFolder &folder : folders)
             prerequisites.push_back(folder.path);
-        Message refusal = depfileRefusal(outputPath, prerequisites);
-        if (!refusal.empty())
-            return fail(error, Error::input(std::move(refusal)));
+        if (!checkDepfilePaths(outputPath, prerequisites, error))
+            return false;
         plan->depfileRule = depfileRule(outputPath, prerequisites);
     }
     return true;

@@ -117,32 +117,32 @@ CoffFormat::CoffFormat(CoffMachine machine, const ArrayPlacement &placement)
 {
 }
 
-bool CoffFormat::takes(const FormatUse &use, Message *refusal)
+bool CoffFormat::takes(const FormatUse &use, Error *error)
 {
     if (use.table) {
-        *refusal = EngineText::tr("a COFF object holds no table; choose a source format for --table");
+        *error = Error::usage(EngineText::tr("a COFF object holds no table; choose a source format for --table"));
         return false;
     }
     if (isMachOSectionName(use.placement.section)) {
-        *refusal = EngineText::tr("the section name %1 is a Mach-O segment,section name, which a COFF object "
+        *error = Error::usage(EngineText::tr("the section name %1 is a Mach-O segment,section name, which a COFF object "
                                   "cannot take")
-                       .arg(quotedPath(use.placement.section));
+                       .arg(quotedPath(use.placement.section)));
         return false;
     }
     return true;
 }
 
-bool CoffFormat::outputNamed(const std::string &output, const std::string &shownOutput, Message *refusal)
+bool CoffFormat::outputNamed(const std::string &output, const std::string &shownOutput, Error *error)
 {
     if (lowerCaseExtension(output) == "c" || isCppOutput(output)) {
-        *refusal = EngineText::tr("a COFF object is no C or C++ source: name the output .obj, not \"%1\"")
-                       .arg(shownText(shownOutput));
+        *error = Error::usage(EngineText::tr("a COFF object is no C or C++ source: name the output .obj, not \"%1\"")
+                       .arg(shownText(shownOutput)));
         return false;
     }
     return true;
 }
 
-bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Message *refusal)
+bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Error *error)
 {
     // The section follows the headers, and the symbol table follows the
     // section: all of it must lie within 32-bit offsets.
@@ -163,15 +163,15 @@ bool CoffFormat::plan(const std::vector<PlannedArray> &arrays, Message *refusal)
         const std::int64_t size = array.size;
         offset = (offset + std::uint64_t(m_alignment) - 1) / std::uint64_t(m_alignment) * std::uint64_t(m_alignment);
         if (std::uint64_t(size) + 1 > limit) {
-            *refusal = EngineText::tr("Cannot put %1 into a COFF object: it is 4 GiB or larger, and "
+            *error = Error::input(EngineText::tr("Cannot put %1 into a COFF object: it is 4 GiB or larger, and "
                                           "COFF sizes are 32-bit")
-                               .arg(quotedPath(array.path));
+                               .arg(quotedPath(array.path)));
             return false;
         }
         if (offset + std::uint64_t(size) + 1 > limit) {
-            *refusal = EngineText::tr("Cannot put %1 into the COFF object: with the files before it, "
+            *error = Error::input(EngineText::tr("Cannot put %1 into the COFF object: with the files before it, "
                                           "the object would reach 4 GiB, and COFF offsets are 32-bit")
-                               .arg(quotedPath(array.path));
+                               .arg(quotedPath(array.path)));
             return false;
         }
         m_symbols.push_back({names.symbolName(prefix + array.identifier), std::uint32_t(offset), size});

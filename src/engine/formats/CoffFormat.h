@@ -21,12 +21,12 @@ public:
 
     // No table: the object holds arrays alone, and nothing of C to find
     // them by name. No Mach-O section name, which COFF cannot spell.
-    static bool takes(const FormatUse &use, Message *refusal);
+    static bool takes(const FormatUse &use, Error *error);
     // Not like a C or C++ source, which a build would hand to a compiler.
-    static bool outputNamed(const std::string &output, const std::string &shownOutput, Message *refusal);
+    static bool outputNamed(const std::string &output, const std::string &shownOutput, Error *error);
 
     bool needsSizes() const override { return true; }
-    bool plan(const std::vector<PlannedArray> &arrays, Message *refusal) override;
+    bool plan(const std::vector<PlannedArray> &arrays, Error *error) override;
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
               std::string *text) override;

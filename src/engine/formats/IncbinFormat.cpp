@@ -18,11 +18,11 @@ namespace marovex {
 // expects to be afterwards; Clang switches sections explicitly wherever it
 // needs to. Building with LTO could move the assembly elsewhere;
 // marovex_embed builds these sources without it.
-bool IncbinFormat::takes(const FormatUse &use, Message *refusal)
+bool IncbinFormat::takes(const FormatUse &use, Error *error)
 {
     if (use.compressed) {
-        *refusal = EngineText::tr("incbin includes the files as they are on disk; choose array or string for "
-                                  "--compress");
+        *error = Error::usage(EngineText::tr("incbin includes the files as they are on disk; choose array or string for "
+                                  "--compress"));
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ public:
     explicit IncbinFormat(const ArrayPlacement &placement);
 
     // No compression: the assembler includes the files as they are.
-    static bool takes(const FormatUse &use, Message *refusal);
+    static bool takes(const FormatUse &use, Error *error);
 
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,

@@ -10,14 +10,14 @@
 namespace marovex {
 
 bool outputNamedForFormat(OutputFormat format, const std::string &output, const std::string &shownOutput,
-                          Message *refusal)
+                          Error *error)
 {
     if (format == OutputFormat::Coff)
-        return CoffFormat::outputNamed(output, shownOutput, refusal);
+        return CoffFormat::outputNamed(output, shownOutput, error);
     if (lowerCaseExtension(output) == "obj") {
-        *refusal = EngineText::tr("the output \"%1\" is named as an object file: give --format coff, or name it .c "
+        *error = Error::usage(EngineText::tr("the output \"%1\" is named as an object file: give --format coff, or name it .c "
                                   "or .cpp")
-                       .arg(shownText(shownOutput));
+                       .arg(shownText(shownOutput)));
         return false;
     }
     return true;

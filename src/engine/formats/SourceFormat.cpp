@@ -9,7 +9,7 @@
 
 namespace marovex {
 
-bool SourceFormat::plan(const std::vector<PlannedArray> &, Message *)
+bool SourceFormat::plan(const std::vector<PlannedArray> &, Error *)
 {
     return true;
 }
@@ -40,13 +40,13 @@ std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutp
     return std::make_unique<ArrayFormat>(cppOutput, placement);
 }
 
-bool formatTakes(OutputFormat format, const FormatUse &use, Message *refusal)
+bool formatTakes(OutputFormat format, const FormatUse &use, Error *error)
 {
     switch (format) {
     case OutputFormat::Coff:
-        return CoffFormat::takes(use, refusal);
+        return CoffFormat::takes(use, error);
     case OutputFormat::Incbin:
-        return IncbinFormat::takes(use, refusal);
+        return IncbinFormat::takes(use, error);
     case OutputFormat::Array:
     case OutputFormat::String:
         break;

@@ -31,7 +31,7 @@ struct FormatUse
 // Whether the format can carry out such a run; false with a one-line
 // reason, which the request's sender can act on. Each format says what it
 // refuses (CoffFormat::takes(), IncbinFormat::takes()).
-bool formatTakes(OutputFormat format, const FormatUse &use, Message *refusal);
+bool formatTakes(OutputFormat format, const FormatUse &use, Error *error);
 
 // One way of writing the arrays' definitions into the generated output.
 // The header is the same for every format. The conversion hands the format
@@ -59,7 +59,7 @@ public:
     // file once, before anything is written, and its progress knows the
     // total from the start.
     virtual bool needsSizes() const { return false; }
-    virtual bool plan(const std::vector<PlannedArray> &arrays, Message *refusal);
+    virtual bool plan(const std::vector<PlannedArray> &arrays, Error *error);
 
     // What comes before the first array and after the last. hasArrays:
     // whether any array comes; a source without arrays holds nothing.

@@ -78,26 +78,27 @@ bool escape(const std::string &path, bool isTarget, std::string &out, Message *p
     return true;
 }
 
-Message refusal(const std::string &path, Message problem)
+bool refuse(const std::string &path, Message problem, Error *error)
 {
-    return EngineText::tr("Cannot list %1 in the dependency file: %2, which Make and Ninja "
-                          "cannot both read back")
-        .arg(quotedPath(path), std::move(problem));
+    *error = Error::input(EngineText::tr("Cannot list %1 in the dependency file: %2, which Make and Ninja "
+                                         "cannot both read back")
+                              .arg(quotedPath(path), std::move(problem)));
+    return false;
 }
 
 } // namespace
 
-Message depfileRefusal(const std::string &target, const std::vector<std::string> &prerequisites)
+bool checkDepfilePaths(const std::string &target, const std::vector<std::string> &prerequisites, Error *error)
 {
     Message problem;
     std::string unused;
     if (!escape(target, true, unused, &problem))
-        return refusal(target, problem);
+        return refuse(target, problem, error);
     for (const std::string &path : prerequisites) {
         if (!escape(path, false, unused, &problem))
-            return refusal(path, problem);
+            return refuse(path, problem, error);
     }
-    return {};
+    return true;
 }
 
 std::string depfileRule(const std::string &target, const std::vector<std::string> &prerequisites)

@@ -16,11 +16,11 @@ namespace marovex {
 // "&", "(", "=", "[", a wildcard, a leading "~", a trailing "\" or ":", and
 // "%" in the target) is refused. Bytes beyond ASCII are written as they are.
 
-// Empty when every path can be written; otherwise a one-line reason naming
-// the first path that cannot.
-Message depfileRefusal(const std::string &target, const std::vector<std::string> &prerequisites);
+// False, with an Input error naming the first path that cannot be written
+// and why, unless every path can.
+bool checkDepfilePaths(const std::string &target, const std::vector<std::string> &prerequisites, Error *error);
 
-// The rule, for paths that depfileRefusal() accepts.
+// The rule, for paths that checkDepfilePaths() accepts.
 std::string depfileRule(const std::string &target, const std::vector<std::string> &prerequisites);
 
 } // namespace marovex

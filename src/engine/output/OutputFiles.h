@@ -33,8 +33,8 @@ public:
     bool keep(const std::string &path, int *errorCode);
     bool isKept() const { return m_kept; }
     // Puts the kept content back at path, never seen half written; false
-    // with the system's words.
-    bool putBack(const std::string &path, std::string *reason);
+    // with the system's error code.
+    bool putBack(const std::string &path, int *errorCode);
 
 private:
     bool m_kept = false;

@@ -51,14 +51,14 @@ bool PreviousContent::keep(const std::string &path, int *errorCode)
 }
 
 // Copied into a staged file, which then replaces the new content.
-bool PreviousContent::putBack(const std::string &path, std::string *reason)
+bool PreviousContent::putBack(const std::string &path, int *errorCode)
 {
     constexpr size_t kChunk = size_t(1) << 20;
     StagedFile back(path);
-    int errorCode = 0;
+    int failure = 0;
     bool copied = back.open();
     if (copied && ::lseek(int(m_handle), 0, SEEK_SET) != 0) {
-        errorCode = errno;
+        failure = errno;
         copied = false;
     }
     std::string chunk(kChunk, '\0');
@@ -68,7 +68,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
             continue;
         if (got <= 0) {
             if (got < 0)
-                errorCode = errno;
+                failure = errno;
             copied = got == 0;
             break;
         }
@@ -76,7 +76,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
     }
     if (copied && back.sync() && back.commit())
         return true;
-    *reason = systemReason(errorCode != 0 ? errorCode : back.errorCode());
+    *errorCode = failure != 0 ? failure : back.errorCode();
     return false;
 }
 

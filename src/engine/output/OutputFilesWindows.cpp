@@ -78,7 +78,7 @@ bool PreviousContent::keep(const std::string &path, int *errorCode)
 
 // Back where the replacement went (through a link), with the read-only
 // flag that the replacement took over from it.
-bool PreviousContent::putBack(const std::string &path, std::string *reason)
+bool PreviousContent::putBack(const std::string &path, int *errorCode)
 {
     const std::wstring target = nativePath(resolvedPath(path));
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -91,7 +91,7 @@ bool PreviousContent::putBack(const std::string &path, std::string *reason)
     if (readOnly)
         ::SetFileAttributesW(target.c_str(), attributes);
     if (!moved) {
-        *reason = systemReason(int(error));
+        *errorCode = int(error);
         return false;
     }
     m_backup.clear();

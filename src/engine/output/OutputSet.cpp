@@ -212,17 +212,13 @@ bool OutputSet::keepPrevious(File &file)
 
 void OutputSet::restore(File &file)
 {
-    std::string reason;
     int errorCode = 0;
-    if (!file.previous.isKept()) {
-        if (!removeFile(file.staged.target(), &errorCode))
-            reason = systemReason(errorCode);
-    } else {
-        file.previous.putBack(file.staged.path(), &reason);
-    }
-    if (!reason.empty()) {
+    const bool restored = file.previous.isKept() ? file.previous.putBack(file.staged.path(), &errorCode)
+                                                 : removeFile(file.staged.target(), &errorCode);
+    if (!restored) {
         m_error.message = EngineText::tr("%1; %2 could not be put back as it was: %3")
-                              .arg(std::move(m_error.message), quotedPath(file.staged.target()), reason);
+                              .arg(std::move(m_error.message), quotedPath(file.staged.target()),
+                                   systemReason(errorCode));
     }
 }
 
