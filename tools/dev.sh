@@ -43,6 +43,7 @@ build_dir=${MAROVEX_BUILD_DIR:-$default_build_dir}
 packages=(
     build-essential cmake ninja-build   # compilers (also used by the tests), build tools
     zlib1g-dev                          # --compress gzip
+    doctest-dev                         # the engine's tests (one header), configured with every build
     "${qt_packages[@]}"                 # Qt Core, Gui, Widgets, Test, moc, uic (not for MAROVEX_GUI=0)
     "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
                                         # lrelease for the program's translations, a CJK font

@@ -2,6 +2,8 @@
 # The Windows build, checked here: marovexc.exe built with MinGW-w64 from
 # the project's toolchain file and run under Wine, against the Linux
 # marovexc on the same inputs.
+#   - the engine's own tests (tests/engine), built for Windows, run under
+#     Wine: the Windows files of every unit, not only through marovexc;
 #   - every format byte for byte as on Linux (incbin, which names the inputs
 #     by their Windows paths, by compiling it), with names in Unicode and a
 #     path longer than MAX_PATH, and a folder with --table (also compressed,
@@ -44,17 +46,27 @@ fail() {
 
 # The Windows marovexc, built once per work folder (its engine changes
 # rebuild it).
-echo "=== building marovexc.exe"
+echo "=== building marovexc.exe and the engine's tests"
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-    -DMAROVEX_GUI=OFF -DMAROVEX_TESTS=OFF -DMAROVEX_INSTALL=OFF >/dev/null || exit 1
-cmake --build "$work/build" --target marovexc >/dev/null || exit 1
+    -DMAROVEX_GUI=OFF -DMAROVEX_TESTS=ON -DMAROVEX_INSTALL=OFF >/dev/null || exit 1
+cmake --build "$work/build" --target marovexc marovex_engine_tests >/dev/null || exit 1
 exe=$work/build/src/cli/marovexc.exe
 
 # A Wine prefix of its own, made once.
 export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || timeout 300 "$wine" wineboot --init >/dev/null 2>&1
 win() { timeout 300 "$wine" "$exe" "$@"; }
+
+echo "=== the engine's tests under Wine"
+for test_exe in "$work/build/tests/engine/"tst_*.exe; do
+    if ! said=$(timeout 300 "$wine" "$test_exe" 2>&1); then
+        printf '%s\n' "$said" >&2
+        fail "$(basename "$test_exe") under Wine"
+    else
+        printf '%s: %s\n' "$(basename "$test_exe")" "$(printf '%s\n' "$said" | grep 'assertions:')"
+    fi
+done
 
 # Inputs: Unicode names, a space, random bytes, an empty file, a folder, and
 # a path longer than MAX_PATH (260).
