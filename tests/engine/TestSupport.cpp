@@ -74,6 +74,14 @@ std::string readFile(const std::string &path)
     return bytes.str();
 }
 
+bool tryWriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return out.good();
+}
+
 void writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
@@ -218,6 +226,24 @@ marovex::Result convert(const std::vector<std::string> &inputs, const std::strin
 std::string errorText(const marovex::Result &result)
 {
     return result.error ? result.error->text() : std::string();
+}
+
+std::string counting(int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+std::string convertOne(const TempDir &dir, const std::string &name, const std::string &bytes,
+                       const std::string &outputName, marovex::OutputFormat format)
+{
+    writeFile(dir.file(name), bytes);
+    Options options;
+    options.format = format;
+    const marovex::Result result = convert({dir.file(name)}, dir.file(outputName), options);
+    return result ? readFile(dir.file(outputName)) : errorText(result);
 }
 
 } // namespace test

@@ -35,6 +35,9 @@ private:
 std::string readFile(const std::string &path);
 // Fails the calling test when the file cannot be written whole.
 void writeFile(const std::string &path, const std::string &bytes);
+// The same for a name the file system may refuse ('"', '?' on Windows):
+// false then.
+bool tryWriteFile(const std::string &path, const std::string &bytes);
 // Makes the folder and those above it.
 void makeFolders(const std::string &path);
 // A symbolic link at path to target, as given; false where links cannot be
@@ -85,6 +88,19 @@ marovex::Result convert(const std::vector<std::string> &inputs, const std::strin
                         const Options &options = {});
 // The error's English text, empty for none.
 std::string errorText(const marovex::Result &result);
+
+// What every header opens and closes with: its declarations have C linkage
+// in C++ too.
+inline const std::string kHeaderOpening = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+inline const std::string kHeaderClosing = "#ifdef __cplusplus\n}\n#endif\n";
+
+// The bytes 0, 1, 2... count - 1.
+std::string counting(int count);
+
+// Writes bytes to a file of that name in dir, converts it into outputName
+// there and returns the output, or the error's text.
+std::string convertOne(const TempDir &dir, const std::string &name, const std::string &bytes,
+                       const std::string &outputName, marovex::OutputFormat format);
 
 } // namespace test
 
