@@ -1,13 +1,13 @@
 #include "convert/Conversion.h"
 
 #include "Naming.h"
+#include "Paths.h"
 #include "formats/FileTable.h"
 #include "formats/SourceFormat.h"
 #include "inputs/ContentDigest.h"
 #include "inputs/GzipMember.h"
 #include "inputs/InputReader.h"
 #include "inputs/MediaType.h"
-#include "names/FilePaths.h"
 #include "output/OutputSet.h"
 #include "system/FileSystem.h"
 

@@ -4,7 +4,6 @@
 #include "formats/FileTable.h"
 #include "formats/SourceFormat.h"
 #include "inputs/GzipMember.h"
-#include "names/FilePaths.h"
 #include "output/Depfile.h"
 #include "system/FileSystem.h"
 #include "text/Text.h"

@@ -1,7 +1,7 @@
 #include "formats/CoffFormat.h"
 
 #include "Naming.h"
-#include "names/FilePaths.h"
+#include "Paths.h"
 
 #include <algorithm>
 #include <cstring>

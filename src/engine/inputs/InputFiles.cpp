@@ -1,8 +1,8 @@
 #include "InputFiles.h"
 
 #include "Naming.h"
+#include "Paths.h"
 #include "inputs/ContentDigest.h"
-#include "names/FilePaths.h"
 #include "system/FileSystem.h"
 
 #include <algorithm>

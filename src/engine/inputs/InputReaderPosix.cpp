@@ -1,6 +1,6 @@
 #include "inputs/InputReader.h"
 
-#include "names/FilePaths.h"
+#include "Paths.h"
 #include "system/LongPathPosix.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "output/Depfile.h"
 
-#include "names/FilePaths.h"
+#include "Paths.h"
 #include "text/Text.h"
 #include "text/Utf8.h"
 

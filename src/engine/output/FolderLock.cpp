@@ -1,6 +1,6 @@
 #include "output/FolderLock.h"
 
-#include "names/FilePaths.h"
+#include "Paths.h"
 #include "system/FileSystem.h"
 
 #include <chrono>

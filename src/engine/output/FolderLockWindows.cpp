@@ -1,7 +1,7 @@
 #include "output/FolderLock.h"
 
 #include "inputs/ContentDigest.h"
-#include "names/FilePaths.h"
+#include "system/FileSystem.h"
 #include "system/WindowsText.h"
 
 #include <windows.h>

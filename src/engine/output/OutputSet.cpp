@@ -1,6 +1,6 @@
 #include "output/OutputSet.h"
 
-#include "names/FilePaths.h"
+#include "Paths.h"
 #include "output/FolderLock.h"
 #include "output/OutputFiles.h"
 #include "output/StagedFile.h"

@@ -1,5 +1,7 @@
 #include "system/FileSystem.h"
 
+#include "text/Text.h"
+
 #include <algorithm>
 
 namespace marovex {
@@ -73,6 +75,18 @@ std::string joinPath(const std::string &folder, const std::string &name)
     if (folder.back() == '/')
         return folder + name;
     return folder + '/' + name;
+}
+
+std::string fileIdentity(const std::string &path, std::string *canonicalPathOut)
+{
+    const std::string canonical = canonicalPath(path);
+    if (canonicalPathOut)
+        *canonicalPathOut = canonical;
+    std::string identity = canonical.empty() ? absolutePath(path) : canonical;
+    if (namesIgnoreCase()) {
+        identity = asciiLowerCase(std::move(identity));
+    }
+    return identity;
 }
 
 } // namespace marovex

@@ -14,6 +14,13 @@ namespace marovex {
 bool exists(const std::string &path);
 bool isFolder(const std::string &path);
 
+// A key that is equal for two paths exactly when they name the same file:
+// the canonical path of a file that exists, the cleaned absolute path of one
+// that does not, folded to one case where file names ignore case.
+// canonical (when given) receives the canonical path, empty for a file that
+// does not exist.
+std::string fileIdentity(const std::string &path, std::string *canonical = nullptr);
+
 // Links, "." and ".." resolved; empty when the file does not exist.
 std::string canonicalPath(const std::string &path);
 

@@ -1,6 +1,5 @@
-#include "names/FilePaths.h"
+#include "Paths.h"
 
-#include "system/FileSystem.h"
 #include "text/Text.h"
 #include "text/Utf8.h"
 
@@ -24,18 +23,6 @@ std::string quotedPath(const std::string &path)
     // Under a locale whose text is not UTF-8, the path's bytes are in its
     // encoding, as the user typed them.
     return '"' + shownText(fromLocaleText(toNativeSeparators(path))) + '"';
-}
-
-std::string fileIdentity(const std::string &path, std::string *canonicalPathOut)
-{
-    const std::string canonical = canonicalPath(path);
-    if (canonicalPathOut)
-        *canonicalPathOut = canonical;
-    std::string identity = canonical.empty() ? absolutePath(path) : canonical;
-    if (namesIgnoreCase()) {
-        identity = asciiLowerCase(std::move(identity));
-    }
-    return identity;
 }
 
 } // namespace marovex
