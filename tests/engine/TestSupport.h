@@ -89,6 +89,11 @@ marovex::Result convert(const std::vector<std::string> &inputs, const std::strin
 // The error's English text, empty for none.
 std::string errorText(const marovex::Result &result);
 
+inline bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // What every header opens and closes with: its declarations have C linkage
 // in C++ too.
 inline const std::string kHeaderOpening = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";

@@ -11,13 +11,9 @@
 #include <sstream>
 
 using namespace marovex;
+using test::contains;
 
 namespace {
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 size_t occurrences(const std::string &text, const std::string &part)
 {

@@ -3,13 +3,9 @@
 #include "doctest.h"
 
 using namespace marovex;
+using test::contains;
 
 namespace {
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 bool startsWith(const std::string &text, const std::string &start)
 {
