@@ -1,7 +1,8 @@
 # marovex_embed(<target> OUTPUT <file.c|file.cpp|file.obj> [FILES <file|folder>...]
 #               [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...]
 #               [HIDDEN] [FORMAT auto|array|string|incbin|coff]
-#               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])
+#               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>]
+#               [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
@@ -21,6 +22,9 @@
 # FORMAT chooses how the source defines the arrays; the header is the same
 # in every format. ALIGN and SECTION are marovexc's --align and --section:
 # every array starts at a multiple of <n> bytes and lies in section <name>.
+# MAX_SIZE and MAX_FILE_SIZE are marovexc's --max-size and --max-file-size:
+# a build whose files come to more bytes as stored, or holds a file of more,
+# fails at this step, naming the files, and keeps the previous output.
 # auto (the default) picks coff for MSVC and clang-cl, string for
 # Emscripten, incbin for GCC and Clang with a GNU-style front end, and string
 # for every other compiler.
@@ -50,13 +54,13 @@
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS"
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE"
                           "FILES;INCLUDE;EXCLUDE")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -188,6 +192,12 @@ function(marovex_embed target)
     endif()
     if(DEFINED ARG_TABLE)
         list(APPEND passed_on --table "${ARG_TABLE}")
+    endif()
+    if(DEFINED ARG_MAX_SIZE)
+        list(APPEND passed_on --max-size "${ARG_MAX_SIZE}")
+    endif()
+    if(DEFINED ARG_MAX_FILE_SIZE)
+        list(APPEND passed_on --max-file-size "${ARG_MAX_FILE_SIZE}")
     endif()
     if(DEFINED ARG_COMPRESS)
         list(APPEND passed_on --compress "${ARG_COMPRESS}")

@@ -116,6 +116,11 @@ Options:
   --files-from <LIST>    Also embed the files and folders named in LIST, one
                          path per line, after those given as arguments: paths
                          that no shell or build tool has to quote.
+  --max-size <BYTES>     Fail, writing nothing, when the files come to more
+                         than BYTES as stored (compressed, where they are),
+                         naming the largest and how far over they are.
+  --max-file-size <BYTES>
+                         The same for any one file, naming the files over.
 
 Arguments:
   FILE                   Files to embed, in order; a folder stands for the
@@ -126,7 +131,8 @@ const std::vector<Option> kOptions = {
     {'h', "help", false},     {'?', "help", false},      {'v', "version", false}, {'o', "output", true},
     {0, "depfile", true},     {0, "format", true},       {0, "machine", true},    {0, "align", true},
     {0, "section", true},     {0, "table", true},        {0, "files-from", true}, {0, "compress", true},
-    {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},
+    {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},    {0, "max-size", true},
+    {0, "max-file-size", true},
 };
 
 void printLine(std::FILE *stream, const std::string &line)
@@ -212,7 +218,8 @@ int main(int argc, char *argv[])
     const std::pair<const char *, const char *> single[] = {
         {"output", "output file"}, {"depfile", "dependency file"}, {"table", "table"},
         {"format", "format"},      {"machine", "machine"},         {"align", "alignment"},
-        {"section", "section"},    {"files-from", "file list"},    {"compress", "compression"}};
+        {"section", "section"},    {"files-from", "file list"},    {"compress", "compression"},
+        {"max-size", "size budget"}, {"max-file-size", "budget for one file"}};
     for (const auto &option : single) {
         if (parsed.isSet(option.first) && parsed.options.at(option.first).size() > 1)
             return usageError(std::string("more than one ") + option.second + " given");
@@ -254,6 +261,15 @@ int main(int argc, char *argv[])
     }
     if (parsed.isSet("section"))
         request.section = parsed.value("section");
+    for (const auto &budget : {std::make_pair("max-size", &request.maxSize),
+                               std::make_pair("max-file-size", &request.maxFileSize)}) {
+        if (!parsed.isSet(budget.first))
+            continue;
+        const std::string &bytes = parsed.value(budget.first);
+        if (bytes.empty() || bytes.size() > 18 || bytes.find_first_not_of("0123456789") != std::string::npos)
+            return usageError("the size budget \"" + shownText(bytes) + "\" is not a number of bytes");
+        *budget.second = std::stoll(bytes);
+    }
     if (parsed.isSet("compress")) {
         if (parsed.value("compress") != "gzip")
             return usageError("unknown compression \"" + shownText(parsed.value("compress")) + "\" (gzip)");

@@ -59,6 +59,13 @@ struct Request
     // Only with a table, in an array or string source: the arrays then hold
     // the files as stored, and the table says how.
     Compression compression = Compression::None;
+    // Budgets for the bytes as stored (compressed, where they are), each -1
+    // for none: maxSize for all files together, maxFileSize for any one.
+    // A run over a budget fails (Input) and writes nothing; its message
+    // names the files over it, largest first, or the largest of all, and by
+    // how much.
+    std::int64_t maxSize = -1;
+    std::int64_t maxFileSize = -1;
     // How long a gzip member may grow in memory while it is made. A longer
     // one is only measured, then made again from the file straight into the
     // source: the same bytes, with memory that stays flat whatever the size.

@@ -107,6 +107,23 @@ if(NOT WIN32)
     endif()
 endif()
 
+# MAX_SIZE reaches marovexc: over the budget the build stops at the
+# embedding step, naming the budget; a budget that holds the files builds.
+set(build "${WORK_DIR}/build-budget")
+run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+    -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}" -DEMBED_MAX_SIZE=10)
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${build}" --config ${CONFIG}
+                RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(failed EQUAL 0 OR NOT said MATCHES "over the budget of 10 bytes")
+    message(FATAL_ERROR "MAX_SIZE 10: the build did not stop naming the budget:\n${said}")
+endif()
+run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -DEMBED_MAX_SIZE=1000000)
+run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
+run_consumer("${build}")
+if(NOT output MATCHES "embedded: second, longer greeting")
+    message(FATAL_ERROR "MAX_SIZE 1000000: unexpected output: ${output}")
+endif()
+
 # A folder with a table: adding, removing and changing a file under it
 # regenerates the output, with Ninja and with Makefiles, through the list
 # made when configuring. The folder's name and its files' names hold what

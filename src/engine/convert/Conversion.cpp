@@ -2,6 +2,7 @@
 
 #include "Naming.h"
 #include "Paths.h"
+#include "convert/Budget.h"
 #include "formats/FileTable.h"
 #include "formats/SourceFormat.h"
 #include "inputs/ContentDigest.h"
@@ -170,7 +171,7 @@ public:
         return m_files.write(Header, kHeaderClosing)
             && (!table || m_files.write(Header, tableAccessors(m_request.table, m_entries.size())))
             && (!depfileRule || m_files.write(Depfile, *depfileRule))
-            && foldersUnchanged(folders) && m_files.commit();
+            && withinBudgets() && foldersUnchanged(folders) && m_files.commit();
     }
 
     Error error() const { return m_failed ? m_error : m_files.error(); }
@@ -367,11 +368,20 @@ private:
             return changedWhileRunning(input);
         if (!m_files.write(Source, text))
             return false;
+        m_stored.push_back({input.path, stored.size});
         if (!m_request.table.empty()) {
             m_entries.push_back({input.name, input.identifier, stored.size, stored.originalSize,
                                  stored.gzip ? "gzip" : "", mediaType(input.name), entityTag(stored.digest)});
         }
         return m_files.write(Header, headerBlock(input, stored.size));
+    }
+
+    // Checked once every file is stored: compressed sizes are known only
+    // then, and the message can name every file over a budget.
+    bool withinBudgets()
+    {
+        Error error;
+        return checkBudgets(m_stored, m_request.maxSize, m_request.maxFileSize, &error) || fail(std::move(error));
     }
 
     // A file added to a walked folder after it was listed is missing from
@@ -430,6 +440,7 @@ private:
     std::unique_ptr<unsigned char[]> m_input;
     std::unique_ptr<char[]> m_formatted;
     std::vector<TableEntry> m_entries;
+    std::vector<StoredFile> m_stored;
     Error m_error;
     bool m_failed = false;
     int m_inputAt = -1; // the position of the input being converted

@@ -70,6 +70,8 @@ bool checkRequest(const Request &request, Error *error)
                                                        "segment,section for Mach-O)")
                                             .arg(quotedPath(request.section))));
     }
+    if (request.maxSize < -1 || request.maxFileSize < -1)
+        return fail(error, Error::usage(EngineText::tr("a size budget is a number of bytes")));
     if (request.compression != Compression::None && request.table.empty()) {
         return fail(error, Error::usage(EngineText::tr("compressed files need a table, which says how each one is "
                                                        "stored: give --table with --compress")));

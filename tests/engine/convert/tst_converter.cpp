@@ -453,3 +453,50 @@ TEST_CASE("names that look like code convert")
                   + c.identifier + "[];\n#define " + c.identifier + "_length 1\n\n" + test::kHeaderClosing);
     }
 }
+
+// Budgets count the bytes as stored; a run over one writes nothing.
+TEST_CASE("a run over a size budget writes nothing")
+{
+    test::TempDir dir;
+    test::makeFolders(dir.file("www"));
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "line " + std::to_string(i % 7) + " of a page that compresses\n";
+    test::writeFile(dir.file("www/page.html"), text);
+    test::writeFile(dir.file("www/logo.png"), test::randomBytes(3000, 9));
+    const std::string output = dir.file("res.c");
+    test::writeFile(output, "earlier source");
+    const auto before = test::snapshot(dir.path());
+
+    test::Options options;
+    options.table = "web";
+    Request request = test::request({dir.file("www")}, output, options);
+    const std::int64_t page = std::int64_t(text.size());
+    request.maxFileSize = page - 1;
+    Result result = convert(request);
+    CHECK_FALSE(result);
+    CHECK(test::errorText(result)
+          == "Cannot embed \"" + test::nativeSeparators(dir.file("www/page.html")) + "\": it is "
+              + std::to_string(page) + " bytes as stored, 1 over the budget of " + std::to_string(page - 1)
+              + " bytes for one file");
+    CHECK(test::snapshot(dir.path()) == before);
+
+    request.maxFileSize = -1;
+    request.maxSize = page + 2999;
+    result = convert(request);
+    CHECK_FALSE(result);
+    CHECK(contains(test::errorText(result), "1 over the budget"));
+    CHECK(test::snapshot(dir.path()) == before);
+
+    // Compressed, the page takes a fraction of its size, and both fit.
+    if (gzipAvailable()) {
+        request.compression = Compression::Gzip;
+        result = convert(request);
+        CHECK_MESSAGE(bool(result), test::errorText(result));
+    }
+
+    request.maxSize = -2;
+    result = convert(request);
+    REQUIRE(result.error);
+    CHECK(result.error->kind == ErrorKind::Usage);
+}
