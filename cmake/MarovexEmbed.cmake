@@ -2,7 +2,8 @@
 #               [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...]
 #               [HIDDEN] [FORMAT auto|array|string|incbin|coff]
 #               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>]
-#               [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])
+#               [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>]
+#               [MAP <file>] [MAP_FORMAT text|json])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
@@ -25,6 +26,9 @@
 # MAX_SIZE and MAX_FILE_SIZE are marovexc's --max-size and --max-file-size:
 # a build whose files come to more bytes as stored, or holds a file of more,
 # fails at this step, naming the files, and keeps the previous output.
+# MAP is marovexc's --map (a relative MAP in the current build folder),
+# written with the output: where every byte went, per file and per section,
+# as text or JSON (MAP_FORMAT).
 # auto (the default) picks coff for MSVC and clang-cl, string for
 # Emscripten, incbin for GCC and Clang with a GNU-style front end, and string
 # for every other compiler.
@@ -54,13 +58,13 @@
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE"
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE;MAP;MAP_FORMAT"
                           "FILES;INCLUDE;EXCLUDE")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>] [MAP <file>] [MAP_FORMAT text|json])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -199,6 +203,14 @@ function(marovex_embed target)
     if(DEFINED ARG_MAX_FILE_SIZE)
         list(APPEND passed_on --max-file-size "${ARG_MAX_FILE_SIZE}")
     endif()
+    set(map)
+    if(DEFINED ARG_MAP)
+        get_filename_component(map "${ARG_MAP}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+        list(APPEND passed_on --map "${map}")
+        if(DEFINED ARG_MAP_FORMAT)
+            list(APPEND passed_on --map-format "${ARG_MAP_FORMAT}")
+        endif()
+    endif()
     if(DEFINED ARG_COMPRESS)
         list(APPEND passed_on --compress "${ARG_COMPRESS}")
     endif()
@@ -291,7 +303,7 @@ function(marovex_embed target)
         set(tool_dependency Marovex::marovexc)
     endif()
     add_custom_command(
-        OUTPUT "${output}" "${header}"
+        OUTPUT "${output}" "${header}" ${map}
         COMMAND Marovex::marovexc --format ${format} ${machine_option} ${passed_on}
                 -o "${output}" --files-from "${list_file}"
         DEPENDS ${dependencies} "${list_file}" ${tool_dependency}

@@ -405,6 +405,18 @@ void TestCli::failures_data()
                                           << "unknown option '-q'";
     QTest::newRow("flag with a value") << QStringList{"--hidden=yes", "-o", "x.c", "logo.png"} << 2
                                        << "unexpected value after '--hidden'";
+    QTest::newRow("size budget with a unit") << QStringList{"-o", "a.c", "--max-size", "64k", "logo.png"} << 2
+                                             << "the size budget \"64k\" is not a number of bytes";
+    QTest::newRow("over a size budget") << QStringList{"-o", "a.c", "--max-file-size", "2", "logo.png"} << 1
+                                        << "Cannot embed \"logo.png\": it is 10 bytes as stored, 8 over the budget of "
+                                           "2 bytes for one file";
+    QTest::newRow("map format without a map") << QStringList{"-o", "a.c", "--map-format", "json", "logo.png"} << 2
+                                              << "--map-format needs --map";
+    QTest::newRow("unknown map format") << QStringList{"-o", "a.c", "--map", "a.map", "--map-format", "csv", "logo.png"}
+                                        << 2 << "unknown map format \"csv\" (text or json)";
+    QTest::newRow("map is the output") << QStringList{"-o", "a.c", "--map", "a.c", "logo.png"} << 1
+                                       << "Cannot write the map \"a.c\": it is the output, its header or the "
+                                          "dependency file";
 }
 
 void TestCli::failures()
@@ -829,7 +841,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 19);
+    QCOMPARE(count, 21);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);

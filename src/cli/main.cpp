@@ -116,6 +116,11 @@ Options:
   --files-from <LIST>    Also embed the files and folders named in LIST, one
                          path per line, after those given as arguments: paths
                          that no shell or build tool has to quote.
+  --map <MAP>            Also write a map of where every byte went: each file,
+                         its array, stored and original size, encoding,
+                         section and alignment, and the totals per section;
+                         replaced together with OUTPUT.
+  --map-format <FORMAT>  The map as text (the default) or json.
   --max-size <BYTES>     Fail, writing nothing, when the files come to more
                          than BYTES as stored (compressed, where they are),
                          naming the largest and how far over they are.
@@ -132,7 +137,7 @@ const std::vector<Option> kOptions = {
     {0, "depfile", true},     {0, "format", true},       {0, "machine", true},    {0, "align", true},
     {0, "section", true},     {0, "table", true},        {0, "files-from", true}, {0, "compress", true},
     {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},    {0, "max-size", true},
-    {0, "max-file-size", true},
+    {0, "max-file-size", true}, {0, "map", true},       {0, "map-format", true},
 };
 
 void printLine(std::FILE *stream, const std::string &line)
@@ -219,7 +224,8 @@ int main(int argc, char *argv[])
         {"output", "output file"}, {"depfile", "dependency file"}, {"table", "table"},
         {"format", "format"},      {"machine", "machine"},         {"align", "alignment"},
         {"section", "section"},    {"files-from", "file list"},    {"compress", "compression"},
-        {"max-size", "size budget"}, {"max-file-size", "budget for one file"}};
+        {"max-size", "size budget"}, {"max-file-size", "budget for one file"}, {"map", "map"},
+        {"map-format", "map format"}};
     for (const auto &option : single) {
         if (parsed.isSet(option.first) && parsed.options.at(option.first).size() > 1)
             return usageError(std::string("more than one ") + option.second + " given");
@@ -231,6 +237,16 @@ int main(int argc, char *argv[])
     request.output = fromNativeSeparators(parsed.value("output"));
     if (parsed.isSet("depfile"))
         request.depfile = fromNativeSeparators(parsed.value("depfile"));
+    if (parsed.isSet("map"))
+        request.map = fromNativeSeparators(parsed.value("map"));
+    if (parsed.isSet("map-format")) {
+        if (!request.map)
+            return usageError("--map-format needs --map");
+        const std::string &format = parsed.value("map-format");
+        if (format != "text" && format != "json")
+            return usageError("unknown map format \"" + shownText(format) + "\" (text or json)");
+        request.mapFormat = format == "json" ? MapFormat::Json : MapFormat::Text;
+    }
     if (parsed.isSet("table"))
         request.table = parsed.value("table");
     for (const std::string &argument : parsed.positional)

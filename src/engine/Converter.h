@@ -22,6 +22,12 @@ enum class Compression {
     Gzip,
 };
 
+// How a run's map is written (Request::map).
+enum class MapFormat {
+    Text, // a table to read
+    Json,
+};
+
 // What to convert and how. Paths are the system's own (FileSystem.h).
 struct Request
 {
@@ -42,6 +48,13 @@ struct Request
     // ("<output>: <input>..."), written and replaced together with the
     // output and its header.
     std::optional<std::string> depfile;
+
+    // When given, a map of where every byte went, written and replaced
+    // together with the output: each file with its array, stored and
+    // original size, encoding, section and alignment, then the totals per
+    // section and in all, as a table to read or as JSON (mapFormat).
+    std::optional<std::string> map;
+    MapFormat mapFormat = MapFormat::Text;
 
     // Where every array goes; the header does not change with either.
     // align: 0 (the compiler's choice) or validAlignment(); section: empty

@@ -107,8 +107,9 @@ if(NOT WIN32)
     endif()
 endif()
 
-# MAX_SIZE reaches marovexc: over the budget the build stops at the
-# embedding step, naming the budget; a budget that holds the files builds.
+# MAX_SIZE and MAP reach marovexc: over the budget the build stops at the
+# embedding step, naming the budget; a budget that holds the files builds,
+# and the map tells where their bytes went.
 set(build "${WORK_DIR}/build-budget")
 run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
     -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_PREFIX_PATH=${prefix}" "-DASSET_DIR=${assets}" -DEMBED_MAX_SIZE=10)
@@ -122,6 +123,10 @@ run(${CMAKE_COMMAND} --build "${build}" --config ${CONFIG})
 run_consumer("${build}")
 if(NOT output MATCHES "embedded: second, longer greeting")
     message(FATAL_ERROR "MAX_SIZE 1000000: unexpected output: ${output}")
+endif()
+file(READ "${build}/embedded/assets.map" map)
+if(NOT map MATCHES "greeting.txt +_greeting_txt +23 +23")
+    message(FATAL_ERROR "MAP: the map does not list the greeting:\n${map}")
 endif()
 
 # A folder with a table: adding, removing and changing a file under it

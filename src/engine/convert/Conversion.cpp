@@ -9,6 +9,7 @@
 #include "inputs/GzipMember.h"
 #include "inputs/InputReader.h"
 #include "inputs/MediaType.h"
+#include "output/Map.h"
 #include "output/OutputSet.h"
 #include "system/FileSystem.h"
 
@@ -103,6 +104,8 @@ private:
 class Conversion
 {
 public:
+    // The outputs in order; the dependency file and the map follow when
+    // the request asks for them.
     enum FileIndex { Source, Header, Depfile };
 
     Conversion(const Request &request, const std::vector<std::string> &outputs, const Control &control)
@@ -111,6 +114,7 @@ public:
                                     ArrayPlacement{request.align, request.section}, request.machine))
         , m_request(request)
         , m_control(control)
+        , m_mapAt(request.depfile ? Depfile + 1 : Depfile)
     {
         m_files.setCancel(control.cancel);
         m_files.setReplacingHook(control.replacing);
@@ -170,7 +174,7 @@ public:
             return false;
         return m_files.write(Header, kHeaderClosing)
             && (!table || m_files.write(Header, tableAccessors(m_request.table, m_entries.size())))
-            && (!depfileRule || m_files.write(Depfile, *depfileRule))
+            && (!depfileRule || m_files.write(Depfile, *depfileRule)) && writeMap()
             && withinBudgets() && foldersUnchanged(folders) && m_files.commit();
     }
 
@@ -369,11 +373,24 @@ private:
         if (!m_files.write(Source, text))
             return false;
         m_stored.push_back({input.path, stored.size});
+        if (m_request.map) {
+            const ArrayPlacement placed = m_format->placed();
+            m_mapped.push_back({input.name, input.identifier, stored.size, stored.originalSize,
+                                stored.gzip ? "gzip" : "", placed.section, placed.align});
+        }
         if (!m_request.table.empty()) {
             m_entries.push_back({input.name, input.identifier, stored.size, stored.originalSize,
                                  stored.gzip ? "gzip" : "", mediaType(input.name), entityTag(stored.digest)});
         }
         return m_files.write(Header, headerBlock(input, stored.size));
+    }
+
+    bool writeMap()
+    {
+        if (!m_request.map)
+            return true;
+        return m_files.write(m_mapAt, m_request.mapFormat == MapFormat::Json ? mapJson(m_request.output, m_mapped)
+                                                                             : mapText(m_request.output, m_mapped));
     }
 
     // Checked once every file is stored: compressed sizes are known only
@@ -441,6 +458,8 @@ private:
     std::unique_ptr<char[]> m_formatted;
     std::vector<TableEntry> m_entries;
     std::vector<StoredFile> m_stored;
+    std::vector<MapEntry> m_mapped;
+    const size_t m_mapAt;
     Error m_error;
     bool m_failed = false;
     int m_inputAt = -1; // the position of the input being converted
@@ -454,6 +473,8 @@ bool convertPlan(const Plan &plan, const std::vector<WalkedFolder> &folders, con
     std::vector<std::string> outputs = {request.output, plan.header};
     if (plan.depfileRule)
         outputs.push_back(*request.depfile);
+    if (request.map)
+        outputs.push_back(*request.map);
     Conversion conversion(request, outputs, control);
     if (!conversion.run(plan.inputs, folders, plan.depfileRule ? &*plan.depfileRule : nullptr)) {
         result->error = conversion.error();

@@ -48,6 +48,8 @@ bool checkRequest(const Request &request, Error *error)
     }
     if (request.depfile && request.depfile->empty())
         return fail(error, Error::usage(EngineText::tr("the dependency file name is empty")));
+    if (request.map && request.map->empty())
+        return fail(error, Error::usage(EngineText::tr("the map file name is empty")));
     if (std::any_of(request.inputs.begin(), request.inputs.end(), [](const std::string &input) { return input.empty(); }))
         return fail(error, Error::usage(EngineText::tr("an input file name is empty")));
     if (!request.table.empty() && !validTableName(request.table)) {
@@ -105,6 +107,16 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
                                              .arg(quotedPath(*request.depfile))));
     }
 
+    const bool wantsMap = request.map.has_value();
+    const std::string mapIdentity = wantsMap ? fileIdentity(*request.map) : std::string();
+    if (wantsMap
+        && (mapIdentity == outputIdentity || mapIdentity == headerIdentity
+            || (wantsDepfile && mapIdentity == depfileIdentity))) {
+        return fail(error, Error::output(EngineText::tr("Cannot write the map %1: it is the output, its header or the "
+                                                        "dependency file")
+                                             .arg(quotedPath(*request.map))));
+    }
+
     // A file written into a folder that is walked would be an input of the
     // next run, and would change the folder's time, which the dependency
     // file names, on every run.
@@ -112,6 +124,8 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
         std::vector<std::string> written = {outputPath};
         if (wantsDepfile)
             written.push_back(*request.depfile);
+        if (wantsMap)
+            written.push_back(*request.map);
         for (const WalkedFolder &walked : folders) {
             const std::string folderIdentity = fileIdentity(walked.path);
             for (const std::string &path : written) {
@@ -152,6 +166,10 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
         if (wantsDepfile && identity == depfileIdentity) {
             return fail(error, Error::output(EngineText::tr("Cannot write the dependency file %1: it is an input")
                                                  .arg(quotedPath(*request.depfile))));
+        }
+        if (wantsMap && identity == mapIdentity) {
+            return fail(error, Error::output(EngineText::tr("Cannot write the map %1: it is an input")
+                                                 .arg(quotedPath(*request.map))));
         }
         if (!seen.insert(identity).second)
             continue;

@@ -12,6 +12,7 @@ class ArrayFormat : public SourceFormat
 public:
     ArrayFormat(bool cppOutput, const ArrayPlacement &placement);
 
+    ArrayPlacement placed() const override { return m_placement; }
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
               std::string *text) override;

@@ -26,6 +26,7 @@ public:
     static bool outputNamed(const std::string &output, const std::string &shownOutput, Error *error);
 
     bool needsSizes() const override { return true; }
+    ArrayPlacement placed() const override { return {m_alignment, m_section}; }
     bool plan(const std::vector<PlannedArray> &arrays, Error *error) override;
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,

@@ -28,6 +28,11 @@ bool IncbinFormat::takes(const FormatUse &use, Error *error)
     return true;
 }
 
+ArrayPlacement IncbinFormat::placed() const
+{
+    return {std::max(16, m_placement.align), m_placement.section};
+}
+
 IncbinFormat::IncbinFormat(const ArrayPlacement &placement)
     : m_placement(placement)
 {
@@ -121,7 +126,7 @@ bool IncbinFormat::open(const std::string &identifier, const std::string &inputP
         : "        \".incbin \\\"" + cStringContent(quotedContent(inputPath, false)) + "\\\", 0, "
             + std::to_string(size) + "\\n\"\n";
     replaceAll(head, "@NAME@", identifier);
-    replaceAll(head, "@ALIGN@", std::to_string(std::max(16, m_placement.align)));
+    replaceAll(head, "@ALIGN@", std::to_string(placed().align));
     replaceAll(head, "@INCBIN@", incbin);
     replaceAll(m_tail, "@NAME@", identifier);
     replaceAll(m_tail, "@SIZE@", std::to_string(size));

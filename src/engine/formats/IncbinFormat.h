@@ -24,6 +24,8 @@ public:
     // No compression: the assembler includes the files as they are.
     static bool takes(const FormatUse &use, Error *error);
 
+    // Its own .balign, 16 at least.
+    ArrayPlacement placed() const override;
     std::string prologue(bool hasArrays) const override;
     bool open(const std::string &identifier, const std::string &inputPath, std::int64_t size,
               std::string *text) override;

@@ -61,6 +61,11 @@ public:
     virtual bool needsSizes() const { return false; }
     virtual bool plan(const std::vector<PlannedArray> &arrays, Error *error);
 
+    // Where the arrays end up, as far as the generated code decides: the
+    // section (empty: the toolchain's own for read-only data) and the
+    // alignment (0: the compiler's).
+    virtual ArrayPlacement placed() const = 0;
+
     // What comes before the first array and after the last. hasArrays:
     // whether any array comes; a source without arrays holds nothing.
     virtual std::string prologue(bool hasArrays) const = 0;

@@ -500,3 +500,56 @@ TEST_CASE("a run over a size budget writes nothing")
     REQUIRE(result.error);
     CHECK(result.error->kind == ErrorKind::Usage);
 }
+
+// The map goes with the output, all or nothing, and is a file of its own.
+TEST_CASE("the map is written with the output, and never over another file")
+{
+    test::TempDir dir;
+    test::makeFolders(dir.file("www"));
+    test::writeFile(dir.file("www/a.txt"), "AAAA");
+    test::writeFile(dir.file("logo.png"), "PNG");
+    const std::string output = dir.file("res.obj");
+    test::Options options;
+    options.format = OutputFormat::Coff;
+    options.align = 32;
+    Request request = test::request({dir.file("logo.png"), dir.file("www")}, output, options);
+    request.map = dir.file("res.json");
+    request.mapFormat = MapFormat::Json;
+    Result result = convert(request);
+    REQUIRE_MESSAGE(bool(result), test::errorText(result));
+    const std::string map = test::readFile(dir.file("res.json"));
+    INFO(map);
+    CHECK(contains(map, "{\"name\": \"logo.png\", \"array\": \"_logo_png\", \"stored\": 3, \"original\": 3, "
+                        "\"encoding\": null, \"section\": \".rdata\", \"align\": 32},"));
+    CHECK(contains(map, "\"total\": {\"files\": 2, \"stored\": 7, \"original\": 7}"));
+
+    // Refused before anything is written: the map may be no other file of
+    // the run, and no file in a folder that is embedded.
+    const auto before = test::snapshot(dir.path());
+    struct Case
+    {
+        const char *name;
+        std::string map;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the output", "res.obj", "Cannot write the map \"%1\": it is the output, its header or the dependency file"},
+        {"the header", "res.h", "Cannot write the map \"%1\": it is the output, its header or the dependency file"},
+        {"an input", "logo.png", "Cannot write the map \"%1\": it is an input"},
+        {"in a walked folder", "www/res.map", "Cannot write \"%1\" into the folder"},
+    };
+    for (const Case &c : cases) {
+        INFO(c.name);
+        request.map = dir.file(c.map);
+        result = convert(request);
+        CHECK_FALSE(result);
+        std::string expected = c.error;
+        expected.replace(expected.find("%1"), 2, test::nativeSeparators(dir.file(c.map)));
+        CHECK_MESSAGE(test::errorText(result).rfind(expected, 0) == 0, test::errorText(result));
+        CHECK(test::snapshot(dir.path()) == before);
+    }
+    request.map = "";
+    result = convert(request);
+    REQUIRE(result.error);
+    CHECK(result.error->kind == ErrorKind::Usage);
+}
