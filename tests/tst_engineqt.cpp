@@ -10,9 +10,8 @@
 #include <cstring>
 
 // The engine's face for Qt code: convertFiles() with QString paths and a
-// translated reason, as the window's specification names it. What the
-// engine writes is tested in tests/engine; here, that the face hands it
-// over whole.
+// translated reason. What the engine writes is tested in tests/engine; here,
+// that the face hands it over whole.
 class TestEngineQt : public QObject
 {
     Q_OBJECT
