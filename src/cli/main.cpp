@@ -77,6 +77,25 @@ NAME_file::all() and NAME_find(std::string_view).
           and clang-cl too. The arrays come to less than 4 GiB together;
           no --table.
 
+--target chooses what OUTPUT is built for:
+  any       any C or C++ toolchain (the default): the arrays as above.
+  avr       avr-gcc and avr-libc: every FILE in program memory (PROGMEM),
+            in pieces under the compiler's 32 KB limit, wherever they land
+            in flash, above 64 KB too. Each identifier is a function that
+            gives the far address of a byte; read with
+            marovex_avr_byte(_logo_png, i) or marovex_avr_copy(buffer,
+            _logo_png, offset, count). A --table is in flash too:
+            NAME_entry(i, &file) and NAME_find(name, &file) copy an entry
+            out. array and string only, without --align and --section.
+  esp8266   the arrays in flash (.irom.text, or --section), 4-byte aligned;
+            the header's marovex_word_byte() and marovex_word_copy() read
+            whole words, as the ESP8266 needs.
+  esp32     the arrays in flash-mapped read-only data, 4-byte aligned, with
+            the same readers (plain reads work as well).
+  cortex-m  Cortex-M and other bare-metal ELF targets: const arrays in
+            flash (.rodata), never copied to RAM; --align and --section as
+            usual.
+
 Options:
   -h, --help             Displays help on commandline options.
   -v, --version          Displays version information.
@@ -90,6 +109,8 @@ Options:
                          string, incbin or coff.
   --machine <MACHINE>    The machine of a COFF object (--format coff): x64
                          (default), x86 or arm64.
+  --target <TARGET>      What OUTPUT is built for: any (default), avr,
+                         esp8266, esp32 or cortex-m.
   --align <N>            Start every array at an address that is a multiple of
                          N, a power of two from 1 to 4096 (alignas/_Alignas,
                          __declspec(align) or __attribute__((aligned)); .balign
@@ -138,6 +159,7 @@ const std::vector<Option> kOptions = {
     {0, "section", true},     {0, "table", true},        {0, "files-from", true}, {0, "compress", true},
     {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},    {0, "max-size", true},
     {0, "max-file-size", true}, {0, "map", true},       {0, "map-format", true},
+    {0, "target", true},
 };
 
 void printLine(std::FILE *stream, const std::string &line)
@@ -225,7 +247,7 @@ int main(int argc, char *argv[])
         {"format", "format"},      {"machine", "machine"},         {"align", "alignment"},
         {"section", "section"},    {"files-from", "file list"},    {"compress", "compression"},
         {"max-size", "size budget"}, {"max-file-size", "budget for one file"}, {"map", "map"},
-        {"map-format", "map format"}};
+        {"map-format", "map format"}, {"target", "target"}};
     for (const auto &option : single) {
         if (parsed.isSet(option.first) && parsed.options.at(option.first).size() > 1)
             return usageError(std::string("more than one ") + option.second + " given");
@@ -266,6 +288,10 @@ int main(int argc, char *argv[])
             return usageError("--machine is for --format coff only");
         if (!coffMachineFromName(parsed.value("machine"), &request.machine))
             return usageError("unknown machine \"" + shownText(parsed.value("machine")) + "\" (x64, x86 or arm64)");
+    }
+    if (parsed.isSet("target") && !targetFromName(parsed.value("target"), &request.target)) {
+        return usageError("unknown target \"" + shownText(parsed.value("target"))
+                          + "\" (any, avr, esp8266, esp32 or cortex-m)");
     }
     if (parsed.isSet("align")) {
         const std::string &align = parsed.value("align");

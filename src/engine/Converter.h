@@ -43,6 +43,9 @@ struct Request
     OutputFormat format = OutputFormat::Array;
     // The target of a COFF object.
     CoffMachine machine = CoffMachine::X64;
+    // What the code is built for: where the arrays go and how the program
+    // reads them (Target). Any target but Any takes a C or C++ source only.
+    Target target = Target::Any;
 
     // When given, a dependency file in the form Make and Ninja read
     // ("<output>: <input>..."), written and replaced together with the

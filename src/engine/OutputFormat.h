@@ -32,6 +32,27 @@ enum class CoffMachine {
     Arm64,
 };
 
+// What the generated code is built for. The format says how the bytes are
+// written; the target where they go and how a program reads them.
+enum class Target {
+    // Any C or C++ toolchain: the arrays as the format writes them.
+    Any,
+    // 8-bit AVR (avr-gcc, avr-libc): the files in program memory, in pieces
+    // under the compiler's 32 KB limit, each file read through a function
+    // that gives the flash address of any of its bytes, above 64 KB too. Array
+    // and string only.
+    Avr,
+    // ESP8266: the arrays in flash (".irom.text"), 4-byte aligned, read
+    // through the header's word readers, since a byte load from there faults.
+    Esp8266,
+    // ESP32: the arrays in flash-mapped read-only data, 4-byte aligned; the
+    // same word readers work, and so do plain reads.
+    Esp32,
+    // Cortex-M and any bare-metal ELF target: const data in flash
+    // (".rodata"), never in RAM; --align and --section as for Any.
+    CortexM,
+};
+
 // The format's name as marovexc's --format takes it ("array", "string",
 // "incbin", "coff"), and the format of that name (false for none).
 std::string outputFormatName(OutputFormat format);
@@ -41,6 +62,11 @@ bool outputFormatFromName(const std::string &name, OutputFormat *format);
 // "arm64"), and the machine of that name.
 std::string coffMachineName(CoffMachine machine);
 bool coffMachineFromName(const std::string &name, CoffMachine *machine);
+
+// The target's name as marovexc's --target takes it ("any", "avr",
+// "esp8266", "esp32", "cortex-m").
+std::string targetName(Target target);
+bool targetFromName(const std::string &name, Target *target);
 
 // Whether output is named as what the format writes: a COFF object not
 // like a C or C++ source, a source not like an object (".obj"). Either

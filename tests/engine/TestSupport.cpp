@@ -209,6 +209,7 @@ marovex::Request request(const std::vector<std::string> &inputs, const std::stri
     request.output = output;
     request.format = options.format;
     request.machine = options.machine;
+    request.target = options.target;
     if (!options.depfile.empty())
         request.depfile = options.depfile;
     request.align = options.align;

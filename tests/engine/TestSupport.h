@@ -74,6 +74,7 @@ struct Options
 {
     marovex::OutputFormat format = marovex::OutputFormat::Array;
     marovex::CoffMachine machine = marovex::CoffMachine::X64;
+    marovex::Target target = marovex::Target::Any;
     std::string depfile; // none when empty
     int align = 0;
     std::string section;

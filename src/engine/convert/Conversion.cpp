@@ -45,16 +45,6 @@ std::int64_t compressedLimit(std::int64_t size)
 // The smallest gzip member is 20 bytes long.
 constexpr std::int64_t kSmallestMember = 20;
 
-// The header's comment line shows the name as valid UTF-8 on one line.
-std::string headerBlock(const PlannedInput &input, std::int64_t length)
-{
-    return "// " + shownText(input.name)
-        + " - Static cast to \"const char*\" when you want to use with strxxx functions\n"
-          "extern const unsigned char "
-        + input.identifier + "[];\n#define " + lengthMacro(input.identifier) + ' ' + std::to_string(length)
-        + "\n\n";
-}
-
 // Adds up the inputs' sizes beside the run, on a thread of its own: only a
 // progress display needs the total, and measuring twenty thousand files
 // before the first is read would hold the run up by as long.
@@ -111,7 +101,8 @@ public:
     Conversion(const Request &request, const std::vector<std::string> &outputs, const Control &control)
         : m_files(outputs)
         , m_format(makeSourceFormat(request.format, isCppOutput(request.output),
-                                    ArrayPlacement{request.align, request.section}, request.machine))
+                                    ArrayPlacement{request.align, request.section}, request.machine,
+                                    request.target))
         , m_request(request)
         , m_control(control)
         , m_mapAt(request.depfile ? Depfile + 1 : Depfile)
@@ -149,7 +140,8 @@ public:
 
         const bool table = !m_request.table.empty();
         const bool hasArrays = !inputs.empty();
-        if (!m_files.open() || (table && !m_files.write(Header, tableIncludes()))
+        if (!m_files.open() || !m_files.write(Header, m_format->headerTop())
+            || (table && !m_files.write(Header, m_format->tableHeaderTop()))
             || !m_files.write(Header, kHeaderOpening) || !m_files.write(Source, m_format->prologue(hasArrays)))
             return false;
 
@@ -169,11 +161,11 @@ public:
         if (!m_files.write(Source, m_format->epilogue(hasArrays)))
             return false;
         if (table
-            && (!m_files.write(Header, tableDeclarations(m_request.table, m_entries.size()))
+            && (!m_files.write(Header, m_format->tableDeclarations(m_request.table, m_entries.size()))
                 || !m_files.write(Source, m_format->tableSource(m_request.table, m_entries))))
             return false;
         return m_files.write(Header, kHeaderClosing)
-            && (!table || m_files.write(Header, tableAccessors(m_request.table, m_entries.size())))
+            && (!table || m_files.write(Header, m_format->tableAccessors(m_request.table, m_entries.size())))
             && (!depfileRule || m_files.write(Depfile, *depfileRule)) && writeMap()
             && withinBudgets() && foldersUnchanged(folders) && m_files.commit();
     }
@@ -382,7 +374,8 @@ private:
             m_entries.push_back({input.name, input.identifier, stored.size, stored.originalSize,
                                  stored.gzip ? "gzip" : "", mediaType(input.name), entityTag(stored.digest)});
         }
-        return m_files.write(Header, headerBlock(input, stored.size));
+        // The comment shows the name as valid UTF-8 on one line.
+        return m_files.write(Header, m_format->headerBlock(shownText(input.name), input.identifier, stored.size));
     }
 
     bool writeMap()

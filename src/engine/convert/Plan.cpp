@@ -80,7 +80,7 @@ bool checkRequest(const Request &request, Error *error)
     }
     const FormatUse use{!request.table.empty(), request.compression != Compression::None,
                         ArrayPlacement{request.align, request.section}};
-    if (!formatTakes(request.format, use, error))
+    if (!formatTakes(request.format, request.target, use, error))
         return false;
     if (request.compression != Compression::None && !gzipAvailable())
         return fail(error, Error::usage(EngineText::tr("this build cannot compress: it was built without zlib")));
@@ -205,7 +205,10 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
     }
 
     if (!request.table.empty()) {
-        for (const std::string &name : tableIdentifiers(request.table)) {
+        std::vector<std::string> tableNames = tableIdentifiers(request.table);
+        if (request.target == Target::Avr)
+            tableNames.push_back(request.table + "_entry");
+        for (const std::string &name : tableNames) {
             const auto clash = byIdentifier.find(name);
             if (clash != byIdentifier.end()) {
                 return fail(error, Error::input(EngineText::tr("Cannot convert %1: the table %2 takes the name %3")

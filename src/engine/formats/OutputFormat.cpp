@@ -75,6 +75,13 @@ const std::pair<CoffMachine, const char *> kMachineNames[] = {
     {CoffMachine::X86, "x86"},
     {CoffMachine::Arm64, "arm64"},
 };
+const std::pair<Target, const char *> kTargetNames[] = {
+    {Target::Any, "any"},
+    {Target::Avr, "avr"},
+    {Target::Esp8266, "esp8266"},
+    {Target::Esp32, "esp32"},
+    {Target::CortexM, "cortex-m"},
+};
 
 template<typename Value, size_t Count>
 std::string nameIn(const std::pair<Value, const char *> (&names)[Count], Value value)
@@ -118,6 +125,16 @@ std::string coffMachineName(CoffMachine machine)
 bool coffMachineFromName(const std::string &name, CoffMachine *machine)
 {
     return valueIn(kMachineNames, name, machine);
+}
+
+std::string targetName(Target target)
+{
+    return nameIn(kTargetNames, target);
+}
+
+bool targetFromName(const std::string &name, Target *target)
+{
+    return valueIn(kTargetNames, name, target);
 }
 
 } // namespace marovex

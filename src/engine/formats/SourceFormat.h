@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marovex {
@@ -32,6 +33,10 @@ struct FormatUse
 // reason, which the request's sender can act on. Each format says what it
 // refuses (CoffFormat::takes(), IncbinFormat::takes()).
 bool formatTakes(OutputFormat format, const FormatUse &use, Error *error);
+
+// The same for a format built for a target (Target): some targets take
+// only some formats, and place the arrays themselves.
+bool formatTakes(OutputFormat format, Target target, const FormatUse &use, Error *error);
 
 // One way of writing the arrays' definitions into the generated output.
 // The header is the same for every format. The conversion hands the format
@@ -90,13 +95,36 @@ public:
 
     // The lookup table at the end of the output (tableDefinition()).
     virtual std::string tableSource(const std::string &table, const std::vector<TableEntry> &entries) const;
+
+    // What the header holds besides the files' lines, for the target: what
+    // comes before its declarations (the readers a target needs), one
+    // file's lines (name: as shown; its comment, declaration and length
+    // macro), and the table's parts (tableIncludes(), tableDeclarations(),
+    // tableAccessors()).
+    const std::string &headerTop() const { return m_headerTop; }
+    void setHeaderTop(std::string text) { m_headerTop = std::move(text); }
+    virtual std::string headerBlock(const std::string &name, const std::string &identifier, std::int64_t length) const;
+    virtual std::string tableHeaderTop() const;
+    virtual std::string tableDeclarations(const std::string &table, size_t count) const;
+    virtual std::string tableAccessors(const std::string &table, size_t count) const;
+
+private:
+    std::string m_headerTop;
 };
 
 // cppOutput: whether the source is compiled as C++ (isCppOutput());
 // machine: the target of an object file.
+// machine: the target of an object file; target: of a source
+// (targetPlacement()).
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
                                                const ArrayPlacement &placement = {},
-                                               CoffMachine machine = CoffMachine::X64);
+                                               CoffMachine machine = CoffMachine::X64, Target target = Target::Any);
+
+// Where a target puts the arrays, from what was asked: the ESP chips read
+// flash in aligned words, so their arrays are 4-byte aligned at least, and
+// the ESP8266's go to its flash section, ".irom.text", unless another
+// section is asked for.
+ArrayPlacement targetPlacement(Target target, const ArrayPlacement &asked);
 
 // How an array opens: extern "C" in C++, so it links with the header's
 // declarations on every ABI; the plain form in C. A placed array opens with
