@@ -3,7 +3,8 @@
 #               [HIDDEN] [FORMAT auto|array|string|incbin|coff]
 #               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>]
 #               [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>]
-#               [MAP <file>] [MAP_FORMAT text|json])
+#               [MAP <file>] [MAP_FORMAT text|json]
+#               [TARGET any|avr|esp8266|esp32|cortex-m])
 #
 # Generates, at build time, OUTPUT holding one const unsigned char array per
 # file (its bytes plus a trailing zero byte) and the header beside it
@@ -29,6 +30,12 @@
 # MAP is marovexc's --map (a relative MAP in the current build folder),
 # written with the output: where every byte went, per file and per section,
 # as text or JSON (MAP_FORMAT).
+# TARGET is marovexc's --target: for avr the files stay in program memory
+# and are read through the header's marovex_avr_byte() and
+# marovex_avr_copy(), for esp8266 they go to flash, 4-byte aligned, read
+# through marovex_word_byte() and marovex_word_copy(); esp32 and cortex-m
+# keep them in flash as const data. FORMAT auto picks string for avr and
+# never coff for a TARGET.
 # auto (the default) picks coff for MSVC and clang-cl, string for
 # Emscripten, incbin for GCC and Clang with a GNU-style front end, and string
 # for every other compiler.
@@ -58,13 +65,13 @@
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE;MAP;MAP_FORMAT"
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE;MAP;MAP_FORMAT;TARGET"
                           "FILES;INCLUDE;EXCLUDE")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>] [MAP <file>] [MAP_FORMAT text|json])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>] [MAP <file>] [MAP_FORMAT text|json] [TARGET any|avr|esp8266|esp32|cortex-m])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -150,7 +157,18 @@ function(marovex_embed target)
     else()
         _marovex_embed_language("${output}" "${ARG_OUTPUT}" language)
     endif()
-    if(format STREQUAL "auto" AND DEFINED ARG_COMPRESS)
+    if(NOT ARG_TARGET)
+        set(ARG_TARGET any)
+    endif()
+    if(NOT ARG_TARGET MATCHES "^(any|avr|esp8266|esp32|cortex-m)$")
+        message(FATAL_ERROR "marovex_embed: TARGET must be any, avr, esp8266, esp32 or cortex-m, not '${ARG_TARGET}'")
+    endif()
+    if(NOT ARG_TARGET STREQUAL "any" AND format STREQUAL "coff")
+        message(FATAL_ERROR "marovex_embed: TARGET ${ARG_TARGET} needs a source: give FORMAT array, string or "
+                            "incbin (or auto), and a .c or .cpp OUTPUT")
+    endif()
+    if(format STREQUAL "auto" AND (DEFINED ARG_COMPRESS OR ARG_TARGET STREQUAL "avr"))
+        # avr keeps its pieces in C arrays, which strings compile fastest.
         set(format string)
     elseif(format STREQUAL "auto")
         set(compiler_id "${CMAKE_${language}_COMPILER_ID}")
@@ -196,6 +214,9 @@ function(marovex_embed target)
     endif()
     if(DEFINED ARG_TABLE)
         list(APPEND passed_on --table "${ARG_TABLE}")
+    endif()
+    if(NOT ARG_TARGET STREQUAL "any")
+        list(APPEND passed_on --target "${ARG_TARGET}")
     endif()
     if(DEFINED ARG_MAX_SIZE)
         list(APPEND passed_on --max-size "${ARG_MAX_SIZE}")

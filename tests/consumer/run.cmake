@@ -284,6 +284,38 @@ else()
     file(WRITE "${assets}/greeting.txt" "second, longer greeting")
 endif()
 
+# An ATmega2560 program: TARGET avr reaches marovexc, FORMAT auto picks
+# string, and simavr runs what avr-gcc made of it. A cross toolchain looks
+# for packages under its own root only: Marovex_DIR finds it.
+find_program(avr_gcc NAMES avr-gcc NO_CACHE)
+find_program(simavr NAMES simavr NO_CACHE)
+if(NOT avr_gcc OR NOT simavr)
+    message(STATUS "avr-gcc or simavr missing: the AVR build skipped")
+else()
+    file(GLOB_RECURSE marovex_config "${prefix}/MarovexConfig.cmake")
+    get_filename_component(marovex_dir "${marovex_config}" DIRECTORY)
+    set(build "${WORK_DIR}/build-avr")
+    run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer/avr" -B "${build}" -G "${GENERATOR}"
+        -DCMAKE_BUILD_TYPE=${CONFIG} "-DMarovex_DIR=${marovex_dir}" "-DASSET_DIR=${assets}"
+        "-DCMAKE_TOOLCHAIN_FILE=${MAROVEX_SOURCE_DIR}/tests/consumer/avr/toolchain.cmake")
+    run(${CMAKE_COMMAND} --build "${build}")
+    if(NOT output MATCHES "Embedding [^\n]*\\(string\\)")
+        message(FATAL_ERROR "AVR: FORMAT auto did not pick string:\n${output}")
+    endif()
+    file(READ "${build}/assets.map" map)
+    if(NOT map MATCHES "\\.progmem\\.data")
+        message(FATAL_ERROR "AVR: the map does not place the files in program memory:\n${map}")
+    endif()
+    file(READ "${assets}/greeting.txt" greeting)
+    # simavr shows the UART's lines on its standard error.
+    execute_process(COMMAND "${simavr}" -m atmega2560 -f 16000000 "${build}/consumer" TIMEOUT 60
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT "${out}${err}" MATCHES "embedded: ${greeting}")
+        message(FATAL_ERROR "AVR: the program does not read the greeting: ${out}${err}")
+    endif()
+    message(STATUS "AVR: FORMAT auto chose string, and simavr runs the program")
+endif()
+
 # Emscripten: the WebAssembly assembler takes no incbin, so FORMAT auto picks
 # string, and the program run by node reads the files it embedded. A cross
 # toolchain looks for packages under its own root only: Marovex_DIR finds it.
