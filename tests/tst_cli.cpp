@@ -417,6 +417,11 @@ void TestCli::failures_data()
     QTest::newRow("map is the output") << QStringList{"-o", "a.c", "--map", "a.c", "logo.png"} << 1
                                        << "Cannot write the map \"a.c\": it is the output, its header or the "
                                           "dependency file";
+    QTest::newRow("unknown target") << QStringList{"-o", "a.c", "--target", "pic", "logo.png"} << 2
+                                    << "unknown target \"pic\" (any, avr, esp8266, esp32 or cortex-m)";
+    QTest::newRow("avr in incbin") << QStringList{"-o", "a.c", "--target", "avr", "--format", "incbin", "logo.png"}
+                                   << 2 << "--target avr writes arrays in program memory: choose --format array or "
+                                           "string";
 }
 
 void TestCli::failures()
