@@ -287,13 +287,13 @@ endif()
 # An ATmega2560 program: TARGET avr reaches marovexc, FORMAT auto picks
 # string, and simavr runs what avr-gcc made of it. A cross toolchain looks
 # for packages under its own root only: Marovex_DIR finds it.
+file(GLOB_RECURSE marovex_config "${prefix}/MarovexConfig.cmake")
+get_filename_component(marovex_dir "${marovex_config}" DIRECTORY)
 find_program(avr_gcc NAMES avr-gcc NO_CACHE)
 find_program(simavr NAMES simavr NO_CACHE)
 if(NOT avr_gcc OR NOT simavr)
     message(STATUS "avr-gcc or simavr missing: the AVR build skipped")
 else()
-    file(GLOB_RECURSE marovex_config "${prefix}/MarovexConfig.cmake")
-    get_filename_component(marovex_dir "${marovex_config}" DIRECTORY)
     set(build "${WORK_DIR}/build-avr")
     run(${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer/avr" -B "${build}" -G "${GENERATOR}"
         -DCMAKE_BUILD_TYPE=${CONFIG} "-DMarovex_DIR=${marovex_dir}" "-DASSET_DIR=${assets}"
@@ -323,11 +323,9 @@ endif()
 # a node from elsewhere does not find.
 find_program(emcmake NAMES emcmake NO_CACHE)
 find_program(node NAMES node nodejs NO_CACHE)
-file(GLOB_RECURSE marovex_config "${prefix}/MarovexConfig.cmake")
 if(NOT emcmake OR NOT node)
     message(STATUS "Emscripten or node missing: the WebAssembly build skipped")
 else()
-    get_filename_component(marovex_dir "${marovex_config}" DIRECTORY)
     set(build "${WORK_DIR}/build-emscripten")
     file(WRITE "${assets}/greeting.txt" "first greeting")
     run(${emcmake} ${CMAKE_COMMAND} -S "${MAROVEX_SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
