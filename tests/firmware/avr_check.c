@@ -1,14 +1,15 @@
 /* Reads every byte of the embedded files through the AVR readers, on an
    ATmega2560 under simavr, and prints their sums over the UART. Built with
-   -DWITHOUT_ASSETS it reads nothing, to compare its RAM use with. */
+   -DNEAR, for an ATmega328P, whose 32 KiB of flash a 16-bit address
+   reaches, it reads small.bin alone. */
 #include "sums.h"
 
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
 
-#ifndef WITHOUT_ASSETS
 #include "assets.h"
+#ifndef NEAR
 #include "web.h"
 #endif
 
@@ -47,7 +48,6 @@ static void line(const char *name, uint32_t size, uint32_t hash)
     put('\n');
 }
 
-#ifndef WITHOUT_ASSETS
 static int copyBad;
 
 /* The hash through byte reads; copies of odd lengths, which cross pieces,
@@ -69,12 +69,14 @@ static uint32_t sum(marovex_avr_file file, uint32_t size)
     copyBad |= marovex_avr_byte(file, size) != 0;
     return hash;
 }
-#endif
 
 int main(void)
 {
     UCSR0B = 1 << TXEN0;
-#ifndef WITHOUT_ASSETS
+#ifdef NEAR
+    line("small.bin", _small_bin_length, sum(_small_bin, _small_bin_length));
+    text(copyBad ? "copy differs\n" : "copy ok\n");
+#else
     struct web_file file;
     char name[32];
     size_t i;

@@ -4,7 +4,8 @@
 #   avr       ATmega2560 under simavr: every byte read through the readers
 #             (the 100 KB file lies on both sides of 64 KiB), as C and as
 #             C++ with LTO; the sums printed over the UART must be those of
-#             the files; the generated objects use no RAM.
+#             the files; the generated objects use no RAM. On an ATmega328P,
+#             whose flash 16-bit addresses reach, a 20 KB file likewise.
 #   cortex-m  Cortex-M3 under qemu-system-arm (lm3s6965evb, semihosting):
 #             the same sums; the linker map puts no byte of them in .data
 #             or .bss.
@@ -67,25 +68,37 @@ generate() {
         || fail "marovexc $* did not generate"
 }
 
+# On the ATmega2560 (far reads), the files and the table; on the ATmega328P
+# (near reads), small.bin alone.
 check_avr() {
-    local name=$1 extension=$2 compiler=$3 flags=$4
-    shift 4
-    generate "$name" "$extension" --target avr "$@"
-    local object
-    for object in assets web; do
+    local name=$1 mcu=$2 extension=$3 compiler=$4 flags=$5
+    shift 5
+    local objects=(assets) expected=expected.avr
+    if [ "$mcu" = atmega328p ]; then
+        flags="$flags -DNEAR"
+        expected=expected.avr-near
+        mkdir -p "$name"
+        "$marovexc" --target avr "$@" -o "$name/assets.$extension" small.bin > /dev/null || fail "$name: marovexc"
+    else
+        objects+=(web)
+        generate "$name" "$extension" --target avr "$@"
+    fi
+    local object linked=()
+    for object in "${objects[@]}"; do
         # shellcheck disable=SC2086
-        "$compiler" -mmcu=atmega2560 -Os -Wall -Wextra -Werror $flags -c "$name/$object.$extension" \
+        "$compiler" -mmcu=$mcu -Os -Wall -Wextra -Werror $flags -c "$name/$object.$extension" \
             -o "$name/$object.o" || fail "$name: $object.$extension does not compile"
+        linked+=("$name/$object.o")
     done
     # shellcheck disable=SC2086
-    "$compiler" -mmcu=atmega2560 -Os -Wall -Wextra $flags -I"$name" -I"$here" -x c "$here/avr_check.c" -x none \
-        "$name/assets.o" "$name/web.o" -o "$name/check.elf" || { fail "$name: the check does not link"; return; }
+    "$compiler" -mmcu=$mcu -Os -Wall -Wextra $flags -I"$name" -I"$here" -x c "$here/avr_check.c" -x none \
+        "${linked[@]}" -o "$name/check.elf" || { fail "$name: the check does not link"; return; }
     # simavr shows each line of the UART in colour, its line feed as ".".
-    timeout 120 simavr -m atmega2560 -f 16000000 "$name/check.elf" 2>&1 \
+    timeout 120 simavr -m $mcu -f 16000000 "$name/check.elf" 2>&1 \
         | sed -e 's/\x1b\[[0-9;]*m//g' -e 's/\.$//' | grep -v '^Loaded ' > "$name/printed"
-    diff -u expected.avr "$name/printed" || fail "$name: the ATmega2560 read other bytes"
+    diff -u "$expected" "$name/printed" || fail "$name: the $mcu read other bytes"
     # Program memory only: the objects' sections that take RAM are empty.
-    avr-size -A "$name/assets.o" "$name/web.o" | awk '$1 ~ /^\.(data|bss)/ && $2 != 0 { bad = 1; print } END { exit bad }' \
+    avr-size -A "${linked[@]}" | awk '$1 ~ /^\.(data|bss)/ && $2 != 0 { bad = 1; print } END { exit bad }' \
         || fail "$name: the generated objects take RAM"
     avr-size "$name/check.elf"
 }
@@ -154,8 +167,12 @@ check_esp() {
 case $target in
 avr)
     expected "copy ok" "find ok" "across 64 KiB" "done" > expected.avr || exit 1
-    check_avr avr-array-c c avr-gcc "-std=c99"
-    check_avr avr-string-cpp cpp avr-g++ "-flto" --format string
+    head -c 20000 /dev/urandom > small.bin
+    ./host_sums small.bin=small.bin > expected.avr-near
+    printf '%s\n' "copy ok" "done" >> expected.avr-near
+    check_avr avr-array-c atmega2560 c avr-gcc "-std=c99"
+    check_avr avr-string-cpp atmega2560 cpp avr-g++ "-flto" --format string
+    check_avr avr-near atmega328p c avr-gcc "-std=c99"
     ;;
 cortex-m)
     expected "find ok" "done" > expected.cortex-m || exit 1

@@ -39,8 +39,9 @@ bool formatTakes(OutputFormat format, const FormatUse &use, Error *error);
 bool formatTakes(OutputFormat format, Target target, const FormatUse &use, Error *error);
 
 // One way of writing the arrays' definitions into the generated output.
-// The header is the same for every format. The conversion hands the format
-// each array in turn: open, the input's bytes in whole chunks, close. A
+// The header is the same for every format of a target. The conversion
+// hands the format each array in turn: open, the input's bytes in whole
+// chunks, close. A
 // format that writes an array's size before its bytes holds the input to
 // that size: when the input's bytes no longer match it, the hooks return
 // false (or null) and the run stops.
@@ -113,9 +114,8 @@ private:
 };
 
 // cppOutput: whether the source is compiled as C++ (isCppOutput());
-// machine: the target of an object file.
 // machine: the target of an object file; target: of a source
-// (targetPlacement()).
+// (targetPlacement(), AvrFormat).
 std::unique_ptr<SourceFormat> makeSourceFormat(OutputFormat format, bool cppOutput,
                                                const ArrayPlacement &placement = {},
                                                CoffMachine machine = CoffMachine::X64, Target target = Target::Any);
