@@ -1,5 +1,5 @@
 # marovex_embed(<target> OUTPUT <file.c|file.cpp|file.obj> [FILES <file|folder>...]
-#               [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...]
+#               [TABLE <name>] [HTTP] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...]
 #               [HIDDEN] [FORMAT auto|array|string|incbin|coff]
 #               [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>]
 #               [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>]
@@ -15,7 +15,8 @@
 # A folder in FILES stands for every file under it, named by its path
 # relative to the folder (marovexc's rules). TABLE adds marovexc's --table:
 # <name>[], <name>_count and <name>_find() to look files up by name, with
-# each file's media type and ETag. COMPRESS gzip (with TABLE) stores the
+# each file's media type and ETag; HTTP (with TABLE) adds its HTTP
+# responder, <name>_respond() (marovexc's --http). COMPRESS gzip (with TABLE) stores the
 # files gzip-compressed where that pays; FORMAT auto then picks string, as
 # incbin embeds the files as they are. INCLUDE and EXCLUDE choose among the
 # files under folders by glob, and HIDDEN takes dot files too (marovexc's
@@ -65,13 +66,13 @@
 # not enabled, and an .obj OUTPUT with a source format or for a target
 # that does not link COFF.
 function(marovex_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE;MAP;MAP_FORMAT;TARGET"
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "HIDDEN;HTTP" "OUTPUT;FORMAT;ALIGN;SECTION;TABLE;MACHINE;COMPRESS;MAX_SIZE;MAX_FILE_SIZE;MAP;MAP_FORMAT;TARGET"
                           "FILES;INCLUDE;EXCLUDE")
     if(NOT TARGET ${target})
         message(FATAL_ERROR "marovex_embed: '${target}' is not a target")
     endif()
     if(NOT ARG_OUTPUT OR (NOT ARG_FILES AND NOT ARG_TABLE))
-        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>] [MAP <file>] [MAP_FORMAT text|json] [TARGET any|avr|esp8266|esp32|cortex-m])")
+        message(FATAL_ERROR "marovex_embed: usage: marovex_embed(<target> OUTPUT <file.c|file.obj> FILES <file|folder>... [TABLE <name>] [HTTP] [COMPRESS gzip] [INCLUDE <glob>...] [EXCLUDE <glob>...] [HIDDEN] [FORMAT auto|array|string|incbin|coff] [MACHINE x64|x86|arm64] [ALIGN <n>] [SECTION <name>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>] [MAP <file>] [MAP_FORMAT text|json] [TARGET any|avr|esp8266|esp32|cortex-m])")
     endif()
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "marovex_embed: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -217,6 +218,12 @@ function(marovex_embed target)
     endif()
     if(NOT ARG_TARGET STREQUAL "any")
         list(APPEND passed_on --target "${ARG_TARGET}")
+    endif()
+    if(ARG_HTTP)
+        if(NOT DEFINED ARG_TABLE)
+            message(FATAL_ERROR "marovex_embed: HTTP answers from the table: give TABLE <name> with HTTP")
+        endif()
+        list(APPEND passed_on --http)
     endif()
     if(DEFINED ARG_MAX_SIZE)
         list(APPEND passed_on --max-size "${ARG_MAX_SIZE}")

@@ -417,6 +417,8 @@ void TestCli::failures_data()
     QTest::newRow("map is the output") << QStringList{"-o", "a.c", "--map", "a.c", "logo.png"} << 1
                                        << "Cannot write the map \"a.c\": it is the output, its header or the "
                                           "dependency file";
+    QTest::newRow("http without a table") << QStringList{"-o", "a.c", "--http", "logo.png"} << 2
+                                          << "the HTTP responder answers from a table: give --table with --http";
     QTest::newRow("unknown target") << QStringList{"-o", "a.c", "--target", "pic", "logo.png"} << 2
                                     << "unknown target \"pic\" (any, avr, esp8266, esp32 or cortex-m)";
     QTest::newRow("avr in incbin") << QStringList{"-o", "a.c", "--target", "avr", "--format", "incbin", "logo.png"}
@@ -846,7 +848,7 @@ void TestCli::manualPagesAgreeWithTheHelp()
             QVERIFY2(page.contains(roff), qPrintable(option));
         }
     }
-    QCOMPARE(count, 22);
+    QCOMPARE(count, 23);
     for (const char *term : {".B array", ".B string", ".B incbin", ".SH EXIT STATUS", ".B 0", ".B 1", ".B 2",
                              ".SH EXAMPLES", ".SH NAMING", ".SH DEPENDENCY FILE", "_length"})
         QVERIFY2(page.contains(QLatin1String(term)), term);

@@ -125,6 +125,10 @@ Options:
                          mime_type, etag } for every file, sorted by name;
                          NAME_count is their number and NAME_find(name) finds
                          one by its name (NULL when there is none).
+  --http                 Also write an HTTP responder for the table:
+                         NAME_respond() answers a request's method, path,
+                         Accept-Encoding and If-None-Match with the status,
+                         headers and body, for any server.
   --compress <gzip>      Store the files of the table gzip-compressed where
                          that pays (array and string formats).
   --include <GLOB>       Take only the files under folders that match GLOB;
@@ -159,7 +163,7 @@ const std::vector<Option> kOptions = {
     {0, "section", true},     {0, "table", true},        {0, "files-from", true}, {0, "compress", true},
     {0, "include", true},     {0, "exclude", true},      {0, "hidden", false},    {0, "max-size", true},
     {0, "max-file-size", true}, {0, "map", true},       {0, "map-format", true},
-    {0, "target", true},
+    {0, "target", true},      {0, "http", false},
 };
 
 void printLine(std::FILE *stream, const std::string &line)
@@ -271,6 +275,7 @@ int main(int argc, char *argv[])
     }
     if (parsed.isSet("table"))
         request.table = parsed.value("table");
+    request.http = parsed.isSet("http");
     for (const std::string &argument : parsed.positional)
         request.inputs.push_back(fromNativeSeparators(argument));
     if (parsed.isSet("files-from")) {

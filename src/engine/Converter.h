@@ -72,6 +72,11 @@ struct Request
     // name, "<table>_count" and "<table>_find()". Without it the output
     // holds no table.
     std::string table;
+    // Only with a table: also an HTTP responder for it, "<table>_respond()",
+    // which answers a request's method, path, Accept-Encoding and
+    // If-None-Match with the status, headers and body (HttpResponder.h).
+    // Not for the AVR, whose table is read from flash.
+    bool http = false;
     // Only with a table, in an array or string source: the arrays then hold
     // the files as stored, and the table says how.
     Compression compression = Compression::None;

@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "convert/Budget.h"
 #include "formats/FileTable.h"
+#include "formats/HttpResponder.h"
 #include "formats/SourceFormat.h"
 #include "inputs/ContentDigest.h"
 #include "inputs/GzipMember.h"
@@ -163,6 +164,10 @@ public:
         if (table
             && (!m_files.write(Header, m_format->tableDeclarations(m_request.table, m_entries.size()))
                 || !m_files.write(Source, m_format->tableSource(m_request.table, m_entries))))
+            return false;
+        if (m_request.http
+            && (!m_files.write(Header, httpDeclarations(m_request.table))
+                || !m_files.write(Source, httpDefinition(m_request.table, m_entries))))
             return false;
         return m_files.write(Header, kHeaderClosing)
             && (!table || m_files.write(Header, m_format->tableAccessors(m_request.table, m_entries.size())))

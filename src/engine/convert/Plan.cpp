@@ -2,6 +2,7 @@
 
 #include "Naming.h"
 #include "formats/FileTable.h"
+#include "formats/HttpResponder.h"
 #include "formats/SourceFormat.h"
 #include "inputs/GzipMember.h"
 #include "output/Depfile.h"
@@ -77,6 +78,14 @@ bool checkRequest(const Request &request, Error *error)
     if (request.compression != Compression::None && request.table.empty()) {
         return fail(error, Error::usage(EngineText::tr("compressed files need a table, which says how each one is "
                                                        "stored: give --table with --compress")));
+    }
+    if (request.http && request.table.empty()) {
+        return fail(error, Error::usage(EngineText::tr("the HTTP responder answers from a table: give --table with "
+                                                       "--http")));
+    }
+    if (request.http && request.target == Target::Avr) {
+        return fail(error, Error::usage(EngineText::tr("--target avr keeps the table in flash, which the HTTP "
+                                                       "responder does not read: leave out --http")));
     }
     const FormatUse use{!request.table.empty(), request.compression != Compression::None,
                         ArrayPlacement{request.align, request.section}};
@@ -208,6 +217,10 @@ bool makePlan(const std::vector<InputFile> &files, const std::vector<WalkedFolde
         std::vector<std::string> tableNames = tableIdentifiers(request.table);
         if (request.target == Target::Avr)
             tableNames.push_back(request.table + "_entry");
+        if (request.http) {
+            for (std::string &name : httpIdentifiers(request.table))
+                tableNames.push_back(std::move(name));
+        }
         for (const std::string &name : tableNames) {
             const auto clash = byIdentifier.find(name);
             if (clash != byIdentifier.end()) {
