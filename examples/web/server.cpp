@@ -1,8 +1,11 @@
 // A web server whose site is compiled into it: marovex_embed() turns the
 // folder site/ into the table "site" (site.h), with each file stored
-// gzip-compressed where that pays, its media type and its ETag. The server
-// sends the stored bytes as they are to clients that take gzip and inflates
-// them for the others, and answers If-None-Match with 304 Not Modified.
+// gzip-compressed where that pays, its media type and its ETag, and the
+// table's HTTP responder, site_respond(), which answers every request; the
+// server only hands its answers to libmicrohttpd, and inflates a gzip member
+// for a client that takes no gzip. Connections that stay idle for 10
+// seconds are closed, and one client may hold 64 at a time, so that
+// half-sent requests cannot keep the server from others.
 //
 //   marovex-web-example [PORT]     (PORT 0: any free port; 8080 by default)
 //
@@ -17,82 +20,14 @@
 #include <netinet/in.h>
 #include <signal.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The next item of a comma-separated header value, trimmed; *rest loses it.
-std::string_view nextItem(std::string_view *rest)
-{
-    const size_t comma = rest->find(',');
-    const std::string_view item = rest->substr(0, comma);
-    *rest = comma == std::string_view::npos ? std::string_view() : rest->substr(comma + 1);
-    return trimmed(item);
-}
-
-// Whether an Accept-Encoding header takes gzip: "gzip" or "*" among its
-// codings, with a weight other than 0.
-bool acceptsGzip(const char *header)
-{
-    if (!header)
-        return false;
-    std::string_view rest(header);
-    while (!rest.empty()) {
-        const std::string_view item = nextItem(&rest);
-        const size_t semicolon = item.find(';');
-        const std::string_view coding = trimmed(item.substr(0, semicolon));
-        if (coding != "gzip" && coding != "x-gzip" && coding != "*")
-            continue;
-        if (semicolon == std::string_view::npos)
-            return true;
-        std::string parameters(item.substr(semicolon + 1));
-        const size_t q = parameters.find("q=");
-        return q == std::string::npos || std::strtod(parameters.c_str() + q + 2, nullptr) > 0;
-    }
-    return false;
-}
-
-// The gzip representation is another representation of the same file, so
-// it gets a tag of its own (a strong tag is one representation's): the
-// file's tag with "-gzip" inside its quotes.
-std::string gzipTag(const char *etag)
-{
-    std::string tag(etag);
-    tag.insert(tag.size() - 1, "-gzip");
-    return tag;
-}
-
-// Whether If-None-Match names either of the file's tags, or "*"; tags
-// compare weakly there, so a "W/" in front is ignored.
-bool notModified(const char *header, const site_file &file)
-{
-    if (!header)
-        return false;
-    const std::string gzip = gzipTag(file.etag);
-    std::string_view rest(header);
-    while (!rest.empty()) {
-        std::string_view tag = nextItem(&rest);
-        if (tag.substr(0, 2) == "W/")
-            tag.remove_prefix(2);
-        if (tag == "*" || tag == file.etag || tag == gzip)
-            return true;
-    }
-    return false;
-}
 
 // The file's own bytes from its gzip member.
 bool inflated(const site_file &file, std::string *bytes)
@@ -110,16 +45,34 @@ bool inflated(const site_file &file, std::string *bytes)
     return status == Z_STREAM_END && z.avail_out == 0;
 }
 
-MHD_Result reply(MHD_Connection *connection, unsigned int status, const char *text)
+// libmicrohttpd decodes the path before the handler sees it, as a C
+// string: a "%00" would cut it short, and "/index.html%00.png" would be
+// served as "/index.html". A path with one is left as it came, which
+// names no file.
+size_t decodePath(void *, MHD_Connection *, char *path)
 {
-    MHD_Response *response =
-        MHD_create_response_from_buffer(std::strlen(text), const_cast<char *>(text), MHD_RESPMEM_PERSISTENT);
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=utf-8");
-    const MHD_Result queued = MHD_queue_response(connection, status, response);
-    MHD_destroy_response(response);
-    return queued;
+    std::string decoded;
+    for (const char *at = path; *at != 0; ++at) {
+        const bool escape = at[0] == '%' && std::isxdigit(static_cast<unsigned char>(at[1]))
+            && std::isxdigit(static_cast<unsigned char>(at[2]));
+        if (!escape) {
+            decoded += *at;
+            continue;
+        }
+        const char hex[3] = {at[1], at[2], 0};
+        const char byte = static_cast<char>(std::strtol(hex, nullptr, 16));
+        if (byte == 0)
+            return std::strlen(path);
+        decoded += byte;
+        at += 2;
+    }
+    std::memcpy(path, decoded.data(), decoded.size());
+    path[decoded.size()] = 0;
+    return decoded.size();
 }
 
+// The table's responder decides; this only hands its answer to
+// libmicrohttpd, which sends no body for HEAD but counts it.
 MHD_Result answer(void *, MHD_Connection *connection, const char *url, const char *method, const char *,
                   const char *, size_t *uploadSize, void **state)
 {
@@ -135,45 +88,44 @@ MHD_Result answer(void *, MHD_Connection *connection, const char *url, const cha
         *uploadSize = 0;
         return MHD_YES;
     }
-    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
-        return reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only GET and HEAD\n");
 
-    // The table's names are relative paths; a folder stands for its index.
-    std::string name(url[0] == '/' ? url + 1 : url);
-    if (name.empty() || name.back() == '/')
-        name += "index.html";
-    const site_file *file = site_find(name);
-    if (!file)
-        return reply(connection, MHD_HTTP_NOT_FOUND, "Not found\n");
-
-    const bool compressed = file->encoding != nullptr;
-    const bool sendCompressed =
-        compressed && acceptsGzip(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding"));
-    const std::string etag = sendCompressed ? gzipTag(file->etag) : std::string(file->etag);
+    site_request request{};
+    request.method = method;
+    request.path = url;
+    request.path_length = std::strlen(url);
+    request.accept_encoding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding");
+    request.if_none_match = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match");
+    site_response answered;
+    site_respond(&request, &answered);
 
     MHD_Response *response = nullptr;
-    unsigned int status = MHD_HTTP_OK;
-    if (notModified(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"), *file)) {
-        status = MHD_HTTP_NOT_MODIFIED;
-        response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-    } else if (!compressed || sendCompressed) {
-        // The table's bytes live as long as the program: nothing is copied.
-        response = MHD_create_response_from_buffer(file->size, const_cast<unsigned char *>(file->data),
-                                                   MHD_RESPMEM_PERSISTENT);
-        if (sendCompressed)
-            MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, file->encoding);
-    } else {
+    if (answered.status == MHD_HTTP_NOT_MODIFIED) {
+        // libmicrohttpd sends no body with a 304 but says how long it is:
+        // an empty one would say "Content-Length: 0", where RFC 9110 (8.6)
+        // allows only the 200's length. The size is given; nothing is read.
+        response = MHD_create_response_from_callback(
+            answered.content_length, 1, [](void *, uint64_t, char *, size_t) -> ssize_t { return MHD_CONTENT_READER_END_OF_STREAM; },
+            nullptr, nullptr);
+    } else if (answered.inflate) {
         std::string bytes;
-        if (!inflated(*file, &bytes))
-            return reply(connection, MHD_HTTP_INTERNAL_SERVER_ERROR, "Cannot inflate the file\n");
+        if (!inflated(*answered.file, &bytes)) {
+            static const char failed[] = "Cannot inflate the file\n";
+            response = MHD_create_response_from_buffer(sizeof failed - 1, const_cast<char *>(failed),
+                                                       MHD_RESPMEM_PERSISTENT);
+            const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_INTERNAL_SERVER_ERROR, response);
+            MHD_destroy_response(response);
+            return queued;
+        }
         response = MHD_create_response_from_buffer(bytes.size(), &bytes[0], MHD_RESPMEM_MUST_COPY);
+    } else {
+        // The table's bytes live as long as the program: nothing is copied.
+        response = MHD_create_response_from_buffer(answered.body_length,
+                                                   const_cast<unsigned char *>(answered.body),
+                                                   MHD_RESPMEM_PERSISTENT);
     }
-    MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, etag.c_str());
-    if (compressed)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, "Accept-Encoding");
-    if (status == MHD_HTTP_OK)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, file->mime_type);
-    const MHD_Result queued = MHD_queue_response(connection, status, response);
+    for (size_t i = 0; i < answered.header_count; ++i)
+        MHD_add_response_header(response, answered.headers[i].name, answered.headers[i].value);
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned int>(answered.status), response);
     MHD_destroy_response(response);
     return queued;
 }
@@ -210,9 +162,14 @@ int main(int argc, char **argv)
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    MHD_Daemon *daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG,
+    // epoll (or poll) where the system has it: select() stops at 1,024
+    // sockets, and then serves nobody.
+    MHD_Daemon *daemon = MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG,
                                           static_cast<uint16_t>(port), nullptr, nullptr, &answer, nullptr,
-                                          MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
+                                          MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_TIMEOUT,
+                                          10u, MHD_OPTION_PER_IP_CONNECTION_LIMIT, 64u,
+                                          MHD_OPTION_CONNECTION_LIMIT, 4000u, MHD_OPTION_UNESCAPE_CALLBACK,
+                                          &decodePath, nullptr, MHD_OPTION_END);
     if (!daemon) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%ld\n", argv[0], port);
         return 1;

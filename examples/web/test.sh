@@ -109,6 +109,62 @@ get map "js/app.js.map"
 [ "$(cat map.status)" = 404 ] || fail "the source map left out was served"
 get post "index.html" -X POST
 [ "$(cat post.status)" = 405 ] || fail "POST gave $(cat post.status)"
+[ "$(header post Allow)" = "GET, HEAD" ] || fail "405 without Allow: GET, HEAD"
+
+# Accept-Encoding as RFC 9110 reads it: weights and names in any case, and a
+# coding named beats "*".
+for rule in 'gzip;Q=0|' 'GZIP|gzip' '*;q=0, gzip|gzip' '*;q=0|' 'identity, gzip;q=0.5|' '*|gzip'; do
+    get coded index.html -H "Accept-Encoding: ${rule%%|*}"
+    [ "$(header coded Content-Encoding)" = "${rule#*|}" ] \
+        || fail "Accept-Encoding: ${rule%%|*} got \"$(header coded Content-Encoding)\", not \"${rule#*|}\""
+done
+# If-None-Match matches the representation sent, by its own tag: the gzip
+# one's tag gets a client that takes no gzip the file, and a 304 carries the
+# tag it matched and no length but the 200's.
+get plain index.html
+get gzip index.html -H 'Accept-Encoding: gzip'
+get other index.html -H "If-None-Match: $(header gzip ETag)"
+[ "$(cat other.status)" = 200 ] && cmp -s other.body "$site/index.html" \
+    || fail "the gzip tag gave a client without gzip $(cat other.status)"
+get cached index.html -H 'Accept-Encoding: gzip' -H "If-None-Match: W/$(header gzip ETag)"
+[ "$(cat cached.status)" = 304 ] && [ "$(header cached ETag)" = "$(header gzip ETag)" ] \
+    || fail "the gzip tag, weak, gave $(cat cached.status) with ETag $(header cached ETag)"
+length=$(header cached Content-Length)
+[ -z "$length" ] || [ "$length" = "$(wc -c < gzip.body)" ] || fail "a 304 says Content-Length: $length"
+# With -I, curl writes the headers where the body would go: nothing else.
+get head index.html -I
+[ "$(cat head.status)" = 200 ] && cmp -s head.body head.headers \
+    && [ "$(header head Content-Length)" = "$(wc -c < plain.body)" ] \
+    || fail "HEAD gave $(cat head.status), Content-Length $(header head Content-Length)"
+# Paths that would reach another file: a NUL, "..", "." and "//".
+for path in 'index.html%00.png' 'css/../index.html' './index.html' '/index.html' 'css%2F..%2Findex.html'; do
+    get odd "$path" --path-as-is
+    [ "$(cat odd.status)" = 404 ] || fail "/$path gave $(cat odd.status)"
+done
+get folder css/ # a folder's index, which css/ has none of
+[ "$(cat folder.status)" = 404 ] || fail "/css/ gave $(cat folder.status)"
+
+# Half-sent requests, more than select() can watch, from one client: the
+# server goes on answering another client (127.0.0.2, also this machine)
+# at once, and this one when they have timed out (10 seconds).
+port=${url##*:}
+port=${port%/}
+ulimit -n 4096 2> /dev/null || ulimit -n "$(ulimit -Hn)"
+# The server closes what is over its limit for one client at once.
+trap '' PIPE
+slow=0
+for _ in $(seq 1 1100); do
+    exec {fd}<> "/dev/tcp/127.0.0.1/$port" 2> /dev/null || break
+    printf 'GET / HTTP/1.1\r\nHost: slow\r\n' >&"$fd" 2> /dev/null
+    slow=$((slow + 1))
+done
+echo "$slow half-sent requests"
+[ "$slow" -ge 1020 ] || echo "SKIP: only $slow sockets could be opened"
+get other_client index.html --interface 127.0.0.2 --max-time 5
+[ "$(cat other_client.status)" = 200 ] || fail "another client waited while one held $slow connections"
+get same_client index.html --retry 15 --retry-delay 1 --retry-all-errors --max-time 5
+[ "$(cat same_client.status)" = 200 ] || fail "after its slow requests timed out, the client was not served"
+kill -0 "$pid" 2> /dev/null || fail "the server died under $slow connections"
 
 # A port that is not a number, or out of range, is refused, never read as
 # another port.
