@@ -154,7 +154,8 @@ ulimit -n 4096 2> /dev/null || ulimit -n "$(ulimit -Hn)"
 trap '' PIPE
 slow=0
 for _ in $(seq 1 1100); do
-    exec {fd}<> "/dev/tcp/127.0.0.1/$port" 2> /dev/null || break
+    # In braces, so that hiding a refusal does not hide the shell's errors.
+    { exec {fd}<> "/dev/tcp/127.0.0.1/$port"; } 2> /dev/null || break
     printf 'GET / HTTP/1.1\r\nHost: slow\r\n' >&"$fd" 2> /dev/null
     slow=$((slow + 1))
 done
@@ -179,4 +180,4 @@ if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "every file served byte for byte, plain and gzip; Content-Type, ETag, 304 and 404 as they should be"
+echo "every file served byte for byte, plain and gzip; every HTTP rule answered as it should be; half-sent requests hold nobody up"
