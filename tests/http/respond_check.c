@@ -100,6 +100,7 @@ int main(void)
             {"a folder's index", "GET", P("/sub/"), NULL, NULL, 0, NULL, 200, "sub/index.html", NULL, 0, "plain", "no-cache", NULL},
             {"another index", "GET", P("/"), NULL, NULL, 0, "home.txt", 200, "home.txt", NULL, 0, "plain", "no-cache", NULL},
             {"an app's route", "GET", P("/settings/user"), NULL, NULL, 1, NULL, 200, "index.html", NULL, 1, "plain", "no-cache", NULL},
+            {"an index longer than any name", "GET", P("/settings"), NULL, NULL, 1, "index.htmlx", 404, NULL, NULL, 0, NULL, NULL, NULL},
             {"a missing file in an app", "GET", P("/missing.js"), NULL, NULL, 1, NULL, 404, NULL, NULL, 0, NULL, NULL, NULL},
             {"a route without the app", "GET", P("/settings"), NULL, NULL, 0, NULL, 404, NULL, NULL, 0, NULL, NULL, NULL},
             {"hashed names are immutable", "GET", P("/app.3f2a9c1b.js"), "gzip", NULL, 0, NULL, 200, "app.3f2a9c1b.js", "gzip", 0, "gzip", "public, max-age=31536000, immutable", NULL},

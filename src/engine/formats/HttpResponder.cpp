@@ -19,7 +19,7 @@ std::vector<std::string> httpIdentifiers(const std::string &table)
     std::vector<std::string> names;
     for (const char *suffix : {"_request", "_response", "_header", "_respond", "_http_file", "_http_files",
                                "_http_lower", "_http_is", "_http_space", "_http_weight", "_http_takes_gzip",
-                               "_http_matches", "_http_find"})
+                               "_http_matches"})
         names.push_back(table + suffix);
     return names;
 }
@@ -278,30 +278,6 @@ std::string httpDefinition(const std::string &table, const std::vector<TableEntr
         "\treturn 0;\n"
         "}\n"
         "\n"
-        "/* The file of a name of length bytes, which may hold any byte. */\n"
-        "static const struct @T@_file *@T@_http_find(const char *name, size_t length)\n"
-        "{\n"
-        "\tsize_t low = 0;\n"
-        "\tsize_t high = @COUNT@;\n"
-        "\twhile (low < high) {\n"
-        "\t\tconst size_t middle = low + (high - low) / 2;\n"
-        "\t\tconst unsigned char *other = (const unsigned char *)@T@[middle].name;\n"
-        "\t\tint order = 0;\n"
-        "\t\tsize_t i;\n"
-        "\t\tfor (i = 0; i < length && order == 0; ++i)\n"
-        "\t\t\torder = other[i] == 0 ? 1 : (int)(unsigned char)name[i] - (int)other[i];\n"
-        "\t\tif (order == 0 && other[length] != 0)\n"
-        "\t\t\torder = -1;\n"
-        "\t\tif (order == 0)\n"
-        "\t\t\treturn &@T@[middle];\n"
-        "\t\tif (order < 0)\n"
-        "\t\t\thigh = middle;\n"
-        "\t\telse\n"
-        "\t\t\tlow = middle + 1;\n"
-        "\t}\n"
-        "\treturn NULL;\n"
-        "}\n"
-        "\n"
         "void @T@_respond(const struct @T@_request *request, struct @T@_response *response)\n"
         "{\n"
         "\tstatic const char not_found[] = \"Not found\\n\";\n"
@@ -364,8 +340,10 @@ std::string httpDefinition(const std::string &table, const std::vector<TableEntr
         "\t\t\tname[length++] = index[at];\n"
         "\t\tvalid = index[at] == 0;\n"
         "\t}\n"
-        "\tif (valid)\n"
-        "\t\tfile = @T@_http_find(name, length);\n"
+        "\tif (valid) {\n"
+        "\t\tname[length] = 0;\n"
+        "\t\tfile = @T@_find(name);\n"
+        "\t}\n"
         "\tif (file == NULL && valid && request->single_page_app) {\n"
         "\t\t/* An app's own route (\"/settings/user\"), not a missing file. */\n"
         "\t\tfor (at = segment; at < length && name[at] != '.'; ++at)\n"
@@ -373,7 +351,9 @@ std::string httpDefinition(const std::string &table, const std::vector<TableEntr
         "\t\tif (at == length) {\n"
         "\t\t\tfor (length = 0; index[length] != 0 && length < sizeof name - 1; ++length)\n"
         "\t\t\t\tname[length] = index[length];\n"
-        "\t\t\tfile = @T@_http_find(name, length);\n"
+        "\t\t\tname[length] = 0;\n"
+        "\t\t\tif (index[length] == 0)\n"
+        "\t\t\t\tfile = @T@_find(name);\n"
         "\t\t}\n"
         "\t}\n"
         "\tif (file == NULL) {\n"
@@ -426,7 +406,6 @@ std::string httpDefinition(const std::string &table, const std::vector<TableEntr
     // The source does not include its header: it declares the same.
     replaceAll(text, "@DECLARATIONS@", httpDeclarations(table));
     replaceAll(text, "@T@", table);
-    replaceAll(text, "@COUNT@", std::to_string(entries.size()));
     replaceAll(text, "@LONGEST@", std::to_string(longest));
     replaceAll(text, "@ROWS@", rows);
     return text;
