@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures marovexc --table --compress gzip on a web folder of about 50 MB
-# against gzip -9 over the same files: the compressing is zlib's, so
-# marovexc should take little more than gzip itself.
+# against gzip -9 and pigz -9 (every core) over the same files: the
+# compressing is zlib's, which marovexc runs on every core too.
 #
 #   bench/web.sh [SIZE_MB]        (default 50)
 #
@@ -18,7 +18,7 @@ size_mb=${1:-50}
 runs=${BENCH_RUNS:-5}
 work=${BENCH_DIR:-$root/build/bench}/web
 
-"$root/tools/dev.sh" install hyperfine gzip time
+"$root/tools/dev.sh" install hyperfine gzip pigz time
 "$root/tools/dev.sh" build >/dev/null
 marovexc="${MAROVEX_BUILD_DIR:-$root/build}/src/cli/marovexc"
 
@@ -76,6 +76,7 @@ hyperfine --warmup 1 --runs "$runs" --export-markdown speed-web.md \
     -n "marovexc --compress gzip (array)" "$marovexc --table web --compress gzip -o web.c site" \
     -n "marovexc --compress gzip (string)" "$marovexc --format string --table web --compress gzip -o web_s.cpp site" \
     -n "gzip -9, every file" "xargs -0 gzip -9 -c < files.list > all.gz" \
+    -n "pigz -9, every file" "xargs -0 pigz -9 -c < files.list > all-pigz.gz" \
     -n "marovexc --table, no compression" "$marovexc --table web -o plain.c site"
 
 stored=$(grep -c '"gzip", "' web.c || true)
@@ -83,4 +84,4 @@ echo
 echo "Stored compressed: $stored of $files files; source $(stat -c %s web.c) bytes (array), $(stat -c %s web_s.cpp) (string)"
 echo "gzip -9 of every file: $(stat -c %s all.gz) bytes"
 peak=$(/usr/bin/time -f %M "$marovexc" --table web --compress gzip -o web.c site 2>&1 >/dev/null | tail -1)
-echo "Peak memory, --compress gzip: $peak KiB"
+echo "Peak memory, --compress gzip: $peak KiB ($(nproc) cores)"

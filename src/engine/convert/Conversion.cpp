@@ -3,6 +3,7 @@
 #include "Naming.h"
 #include "Paths.h"
 #include "convert/Budget.h"
+#include "convert/CompressAhead.h"
 #include "formats/FileTable.h"
 #include "formats/HttpResponder.h"
 #include "formats/SourceFormat.h"
@@ -146,6 +147,15 @@ public:
             || !m_files.write(Header, kHeaderOpening) || !m_files.write(Source, m_format->prologue(hasArrays)))
             return false;
 
+        if (m_request.compression == Compression::Gzip) {
+            std::vector<std::string> compressible;
+            for (const PlannedInput &input : inputs) {
+                if (!compressedAlready(input.name))
+                    compressible.push_back(input.path);
+            }
+            m_ahead = std::make_unique<CompressAhead>(std::move(compressible), &compressedLimit, kSmallestMember,
+                                                      m_request.heldMemberLimit, m_control.cancel);
+        }
         m_input.reset(new unsigned char[size_t(kChunkSize)]);
         m_formatted.reset(new char[size_t(std::max<std::int64_t>(1, m_format->formattedCapacity(kChunkSize)))]);
         int converted = 0;
@@ -199,18 +209,30 @@ private:
     {
         if (cancelled())
             return false;
+        // Every file listed for the threads is taken, in order, whatever
+        // becomes of it.
+        const bool compressible = m_request.compression == Compression::Gzip && !compressedAlready(input.name);
+        CompressAhead::Made made;
+        if (compressible && m_ahead)
+            made = m_ahead->take();
         InputReader file;
         Error error;
         if (!file.open(input.path, &error))
             return fail(std::move(error));
         std::int64_t counted = 0;
-        if (m_request.compression == Compression::Gzip && !compressedAlready(input.name)
-            && compressedLimit(file.size()) >= kSmallestMember) {
+        if (compressible && compressedLimit(file.size()) >= kSmallestMember) {
             bool kept = false;
-            if (!compress(input, file, &counted, &kept))
-                return false;
-            if (kept)
-                return true;
+            if (made.done) {
+                counted = made.read;
+                reportProgress(made.read);
+                if (made.kept)
+                    return storeMember(input, *made.member, counted, made.digest.value());
+            } else {
+                if (!compress(input, file, &counted, &kept))
+                    return false;
+                if (kept)
+                    return true;
+            }
             // Not worth it: read again, as it is. The second reading counts
             // for the digest, in case the file changed in between.
             InputReader again;
@@ -257,9 +279,14 @@ private:
         if (!deflateFile(file, &member, &digest, counted, &fits))
             return false;
         *kept = fits && member.finish();
-        if (!*kept)
-            return true;
+        return !*kept || storeMember(input, member, *counted, digest.value());
+    }
 
+    // A whole member, of a file of original bytes with that digest, as the
+    // file's array.
+    bool storeMember(const PlannedInput &input, const GzipMember &member, std::int64_t original,
+                     std::uint64_t digestValue)
+    {
         const std::int64_t size = member.size();
         std::string text;
         if (!m_format->open(input.identifier, input.path, size, &text))
@@ -272,10 +299,10 @@ private:
                 if (!writeBytes(input, stored + at, std::min(kChunkSize, size - at)))
                     return false;
             }
-        } else if (!compressAgain(input, size, digest.value())) {
+        } else if (!compressAgain(input, size, digestValue)) {
             return false;
         }
-        return closeArray(input, {size, *counted, true, digest.value()});
+        return closeArray(input, {size, original, true, digestValue});
     }
 
     // A member too long to hold, made again from the file straight into the
@@ -451,6 +478,7 @@ private:
     const Request &m_request;
     const Control &m_control;
     std::unique_ptr<SizeTotal> m_totalBytes; // only for a progress hook
+    std::unique_ptr<CompressAhead> m_ahead;   // only when compressing
     std::int64_t m_bytesDone = 0;
     std::unique_ptr<unsigned char[]> m_input;
     std::unique_ptr<char[]> m_formatted;

@@ -305,6 +305,43 @@ TEST_CASE("a cancel writes nothing")
     CHECK(names(test::snapshot(dir.path())) == before);
 }
 
+// Files compressed on threads ahead of the run stop with it: a cancel after
+// the first file ends the run at once, with nothing written, and leaves no
+// thread behind.
+TEST_CASE("a cancel stops the files being compressed ahead")
+{
+    if (!gzipAvailable()) {
+        MESSAGE("skipped: built without zlib");
+        return;
+    }
+    test::TempDir dir;
+    test::makeFolders(dir.file("www"));
+    const std::string noise = test::randomBytes(300000, 5);
+    std::string words;
+    for (const char c : noise)
+        words += "abcdefghij klmnop\n"[static_cast<unsigned char>(c) % 18];
+    for (int i = 0; i < 12; ++i)
+        test::writeFile(dir.file("www/page" + std::to_string(i) + ".html"), words.substr(size_t(i) * 1000));
+    const auto before = names(test::snapshot(dir.path()));
+
+    std::atomic<bool> cancel{false};
+    int files = 0;
+    test::Options options;
+    options.table = "web";
+    options.compression = Compression::Gzip;
+    options.control.cancel = &cancel;
+    options.control.fileDone = [&](int done, int) {
+        files = done;
+        if (done == 1)
+            cancel = true;
+    };
+    const Result result = test::convert({dir.file("www")}, dir.file("web.c"), options);
+    REQUIRE(result.error);
+    CHECK(result.error->kind == ErrorKind::Cancelled);
+    CHECK(files == 1);
+    CHECK(names(test::snapshot(dir.path())) == before);
+}
+
 // A front end tells users and scripts apart by the kind (marovexc: usage
 // errors exit 2), and gets the system's reason apart from the message.
 TEST_CASE("errors have their kind and the system's reason apart")
