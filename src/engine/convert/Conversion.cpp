@@ -150,7 +150,7 @@ public:
         if (m_request.compression == Compression::Gzip) {
             std::vector<std::string> compressible;
             for (const PlannedInput &input : inputs) {
-                if (!compressedAlready(input.name))
+                if (isCompressible(input))
                     compressible.push_back(input.path);
             }
             m_ahead = std::make_unique<CompressAhead>(std::move(compressible), &compressedLimit, kSmallestMember,
@@ -211,36 +211,48 @@ private:
             return false;
         // Every file listed for the threads is taken, in order, whatever
         // becomes of it.
-        const bool compressible = m_request.compression == Compression::Gzip && !compressedAlready(input.name);
+        const bool compressible = isCompressible(input);
         CompressAhead::Made made;
         if (compressible && m_ahead)
             made = m_ahead->take();
-        InputReader file;
         Error error;
+        std::int64_t counted = 0;
+        if (made.done) {
+            // Made beside the run, from the file as it was read there.
+            counted = made.read;
+            reportProgress(made.read);
+            if (made.kept)
+                return storeMember(input, *made.member, counted, made.digest.value());
+            return copyAgain(input, counted);
+        }
+        InputReader file;
         if (!file.open(input.path, &error))
             return fail(std::move(error));
-        std::int64_t counted = 0;
         if (compressible && compressedLimit(file.size()) >= kSmallestMember) {
             bool kept = false;
-            if (made.done) {
-                counted = made.read;
-                reportProgress(made.read);
-                if (made.kept)
-                    return storeMember(input, *made.member, counted, made.digest.value());
-            } else {
-                if (!compress(input, file, &counted, &kept))
-                    return false;
-                if (kept)
-                    return true;
-            }
-            // Not worth it: read again, as it is. The second reading counts
-            // for the digest, in case the file changed in between.
-            InputReader again;
-            if (!again.open(input.path, &error))
-                return fail(std::move(error));
-            return copy(input, again, counted);
+            if (!compress(input, file, &counted, &kept))
+                return false;
+            return kept || copyAgain(input, counted);
         }
         return copy(input, file, counted);
+    }
+
+    // A file that was not worth compressing, read again as it is. The second
+    // reading counts for the digest, in case the file changed in between.
+    bool copyAgain(const PlannedInput &input, std::int64_t counted)
+    {
+        InputReader again;
+        Error error;
+        if (!again.open(input.path, &error))
+            return fail(std::move(error));
+        return copy(input, again, counted);
+    }
+
+    // Files stored as gzip members where that pays; those compressed
+    // already are stored as they are without trying.
+    bool isCompressible(const PlannedInput &input) const
+    {
+        return m_request.compression == Compression::Gzip && !compressedAlready(input.name);
     }
 
     // The file as it is. counted: how many of its bytes the progress has

@@ -305,10 +305,7 @@ std::string AvrFormat::tableAccessors(const std::string &, size_t) const
 
 std::string AvrFormat::tableSource(const std::string &table, const std::vector<TableEntry> &entries) const
 {
-    std::vector<const TableEntry *> sorted;
-    for (const TableEntry &entry : entries)
-        sorted.push_back(&entry);
-    std::sort(sorted.begin(), sorted.end(), [](const TableEntry *a, const TableEntry *b) { return a->name < b->name; });
+    const std::vector<const TableEntry *> sorted = tableOrder(entries);
 
     TableBytes bytes(sorted.size());
     std::string data;

@@ -124,6 +124,18 @@ std::vector<std::string> tableIdentifiers(const std::string &table)
     return {table, table + "_file", table + "_count", table + "_find"};
 }
 
+std::vector<const TableEntry *> tableOrder(const std::vector<TableEntry> &entries)
+{
+    std::vector<const TableEntry *> order;
+    order.reserve(entries.size());
+    for (const TableEntry &entry : entries)
+        order.push_back(&entry);
+    // std::string compares bytes as unsigned char, as strcmp does.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TableEntry *a, const TableEntry *b) { return a->name < b->name; });
+    return order;
+}
+
 std::string entityTag(std::uint64_t digest)
 {
     return '"' + hexDigest(digest) + '"';
@@ -183,21 +195,14 @@ std::string tableAccessors(const std::string &table, size_t count)
 // that a table could not then take.
 std::string tableDefinition(const std::string &table, const std::vector<TableEntry> &entries, bool declareArrays)
 {
-    // Names compare as their bytes, as strcmp compares them.
-    std::vector<std::pair<std::string, size_t>> order;
-    order.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        order.emplace_back(entries[i].name, i);
-    std::sort(order.begin(), order.end());
-
     std::string arrays;
     std::string rows;
-    for (const auto &entry : order) {
-        const TableEntry &file = entries[entry.second];
+    for (const TableEntry *entry : tableOrder(entries)) {
+        const TableEntry &file = *entry;
         const std::string &identifier = file.identifier;
         if (declareArrays)
             arrays += "extern const unsigned char " + identifier + "[];\n";
-        rows += "\t{\"" + cStringContent(entry.first) + "\", " + identifier + ", " + std::to_string(file.size) + ", "
+        rows += "\t{\"" + cStringContent(file.name) + "\", " + identifier + ", " + std::to_string(file.size) + ", "
             + std::to_string(file.originalSize) + ", "
             + (file.encoding.empty() ? std::string("NULL") : '"' + cStringContent(file.encoding) + '"') + ", \""
             + cStringContent(file.mediaType) + "\", \"" + cStringContent(file.etag) + "\"},\n";

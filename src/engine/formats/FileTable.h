@@ -48,6 +48,11 @@ struct TableEntry
     std::string etag;       // with its quotes: "\"0123456789abcdef\""
 };
 
+// The entries in the table's order: by name, byte-wise, as strcmp
+// compares them. Every part generated for a table (its rows, the AVR's
+// flash rows, the HTTP responder's) follows it.
+std::vector<const TableEntry *> tableOrder(const std::vector<TableEntry> &entries);
+
 // A strong HTTP entity tag for a file of this digest (ContentDigest), with
 // its double quotes.
 std::string entityTag(std::uint64_t digest);

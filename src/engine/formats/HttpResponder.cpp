@@ -86,15 +86,10 @@ std::string httpDeclarations(const std::string &table)
 // tags exactly (RFC 9110, 9.1 and 8.8.3.2).
 std::string httpDefinition(const std::string &table, const std::vector<TableEntry> &entries)
 {
-    std::vector<std::pair<std::string, size_t>> order;
-    for (size_t i = 0; i < entries.size(); ++i)
-        order.emplace_back(entries[i].name, i);
-    std::sort(order.begin(), order.end());
-
     std::string rows;
     size_t longest = std::string("index.html").size();
-    for (const auto &entry : order) {
-        const TableEntry &file = entries[entry.second];
+    for (const TableEntry *entry : tableOrder(entries)) {
+        const TableEntry &file = *entry;
         longest = std::max(longest, file.name.size());
         std::string gzipTag = "NULL";
         if (!file.encoding.empty()) {
