@@ -170,7 +170,7 @@ cli_only() {
 
 # The tests that tests/ defines, by name, from the source.
 defined_tests() {
-    grep -h -o -E '(marovex_add_test|add_test)\((NAME )?[A-Za-z0-9_]+' "$root/root/marovex/tests/CMakeLists.txt" \
+    grep -h -o -E '(marovex_add_test|add_web_test|add_test)\((NAME )?[A-Za-z0-9_]+' "$root/root/marovex/tests/CMakeLists.txt" \
         | sed -E 's/.*[( ]//' | grep -v -x NAME | sort -u
 }
 

@@ -48,9 +48,10 @@ packages=(
     "${gui_packages[@]}"                # for the window: Qt's own translations, Linguist's
                                         # lrelease for the program's translations, a CJK font
 )
-# The example web server (built by "build" and "test"; the window does not
-# need it): pkg-config finds libmicrohttpd.
-example_packages=(pkg-config libmicrohttpd-dev)
+# The example web servers (built by "build" and "test"; the window does not
+# need them): on libmicrohttpd, which pkg-config finds, on cpp-httplib and
+# on CivetWeb.
+example_packages=(pkg-config libmicrohttpd-dev libcpp-httplib-dev libcivetweb-dev)
 # The tests also compile the generated code with Clang, for the MSVC ABI
 # with clang-cl, whose objects llvm-nm and llvm-readobj read and lld-link
 # links (also COFF objects for x86 and arm64), and for Windows with

@@ -3,7 +3,9 @@
 // gzip-compressed where that pays, its media type and its ETag, and the
 // table's HTTP responder, site_respond(), which answers every request; the
 // server only hands its answers to libmicrohttpd, and inflates a gzip member
-// for a client that takes no gzip. Connections that stay idle for 10
+// for a client that takes no gzip. A path without an extension that names
+// no file is the app's own (a deep link) and gets index.html.
+// Connections that stay idle for 10
 // seconds are closed, and one client may hold 64 at a time, so that
 // half-sent requests cannot keep the server from others.
 //
@@ -14,36 +16,19 @@
 
 #include "site.h"
 
+#include "example.h"
+
 #include <microhttpd.h>
-#include <zlib.h>
 
 #include <netinet/in.h>
-#include <signal.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// The file's own bytes from its gzip member.
-bool inflated(const site_file &file, std::string *bytes)
-{
-    bytes->resize(file.original_size);
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK)
-        return false;
-    z.next_in = const_cast<Bytef *>(file.data);
-    z.avail_in = static_cast<uInt>(file.size);
-    z.next_out = reinterpret_cast<Bytef *>(&(*bytes)[0]);
-    z.avail_out = static_cast<uInt>(bytes->size());
-    const int status = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return status == Z_STREAM_END && z.avail_out == 0;
-}
 
 // libmicrohttpd decodes the path before the handler sees it, as a C
 // string: a "%00" would cut it short, and "/index.html%00.png" would be
@@ -95,6 +80,7 @@ MHD_Result answer(void *, MHD_Connection *connection, const char *url, const cha
     request.path_length = std::strlen(url);
     request.accept_encoding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding");
     request.if_none_match = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match");
+    request.single_page_app = 1;
     site_response answered;
     site_respond(&request, &answered);
 
@@ -108,7 +94,7 @@ MHD_Result answer(void *, MHD_Connection *connection, const char *url, const cha
             nullptr, nullptr);
     } else if (answered.inflate) {
         std::string bytes;
-        if (!inflated(*answered.file, &bytes)) {
+        if (!example::inflated(*answered.file, &bytes)) {
             static const char failed[] = "Cannot inflate the file\n";
             response = MHD_create_response_from_buffer(sizeof failed - 1, const_cast<char *>(failed),
                                                        MHD_RESPMEM_PERSISTENT);
@@ -134,29 +120,12 @@ MHD_Result answer(void *, MHD_Connection *connection, const char *url, const cha
 
 int main(int argc, char **argv)
 {
-    // The port must be a whole number: "abc" or "80x" would otherwise
-    // read as 0 or 80 and start the server somewhere nobody asked for.
-    long port = 8080;
-    if (argc > 1) {
-        char *end = nullptr;
-        errno = 0;
-        port = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end != '\0' || errno != 0)
-            port = -1;
-    }
-    if (argc > 2 || port < 0 || port > 65535) {
-        std::fprintf(stderr, "usage: %s [PORT]   (PORT: 0 to 65535, 0 for any free port; 8080 by default)\n",
-                     argv[0]);
+    const long port = example::port(argc, argv);
+    if (port < 0)
         return 2;
-    }
-
-    // Wait for the signals that end the program on this thread, with the
+    // The signals that end the program are taken on this thread, with the
     // server's threads started with them blocked.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const sigset_t stop = example::blockStopSignals();
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -179,8 +148,7 @@ int main(int argc, char **argv)
                 site_file::all().size());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stop, &signal);
+    example::waitForStop(stop);
     MHD_stop_daemon(daemon);
     return 0;
 }

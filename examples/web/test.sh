@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# The example web server, asked with curl for every file of its site:
+# An example web server, asked with curl for every file of its site:
 # the body byte for byte against the file on disk (with and without
 # --compressed, and gzip as sent), the Content-Type, Content-Encoding only
 # for a client that takes gzip, the ETag and 304 Not Modified, 404 for what
-# it does not hold (the source map left out among them).
-#   examples/web/test.sh SERVER SITE_DIR
+# it does not hold (the source map left out among them), and every HTTP rule
+# of the table's responder. Then LOAD_CLIENT holds a thousand connections
+# with half-sent requests while a thousand other clients ask for the page:
+# each of those must be answered, within WAIT seconds (120 by default: a
+# server that gives each connection a thread answers when the half-sent
+# ones have timed out; one that limits what one client holds, at once).
+#   examples/web/test.sh SERVER SITE_DIR LOAD_CLIENT [WAIT]
 set -uo pipefail
 server=$1
 site=$(cd "$2" && pwd)
+load_client=$3
+wait_seconds=${4:-120}
 
 work=$(mktemp -d)
 pid=
@@ -22,6 +29,9 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+
+# Two thousand connections, each a file at either end.
+ulimit -n 4096 2> /dev/null || ulimit -n "$(ulimit -Hn)"
 
 # Port 0: the system picks a free one, which the server prints.
 "$server" 0 > server.out 2> server.err &
@@ -53,6 +63,7 @@ type_of() {
         *.css) echo "text/css; charset=utf-8" ;;
         *.js) echo "text/javascript; charset=utf-8" ;;
         *.png) echo "image/png" ;;
+        *.ttf) echo "font/ttf" ;;
         *) echo "application/octet-stream" ;;
     esac
 }
@@ -107,7 +118,7 @@ get missing "missing.html"
 [ "$(cat missing.status)" = 404 ] || fail "a missing file gave $(cat missing.status)"
 get map "js/app.js.map"
 [ "$(cat map.status)" = 404 ] || fail "the source map left out was served"
-get post "index.html" -X POST
+get post "index.html" --data x
 [ "$(cat post.status)" = 405 ] || fail "POST gave $(cat post.status)"
 [ "$(header post Allow)" = "GET, HEAD" ] || fail "405 without Allow: GET, HEAD"
 
@@ -144,28 +155,17 @@ done
 get folder css/ # a folder's index, which css/ has none of
 [ "$(cat folder.status)" = 404 ] || fail "/css/ gave $(cat folder.status)"
 
-# Half-sent requests, more than select() can watch, from one client: the
-# server goes on answering another client (127.0.0.2, also this machine)
-# at once, and this one when they have timed out (10 seconds).
+# A thousand half-sent requests from one client (127.0.0.1) and a thousand
+# requests from 250 others (127.0.1.x, also this machine) at once: every one
+# of the others is answered in full within the wait.
 port=${url##*:}
 port=${port%/}
-ulimit -n 4096 2> /dev/null || ulimit -n "$(ulimit -Hn)"
-# The server closes what is over its limit for one client at once.
-trap '' PIPE
-slow=0
-for _ in $(seq 1 1100); do
-    # In braces, so that hiding a refusal does not hide the shell's errors.
-    { exec {fd}<> "/dev/tcp/127.0.0.1/$port"; } 2> /dev/null || break
-    printf 'GET / HTTP/1.1\r\nHost: slow\r\n' >&"$fd" 2> /dev/null
-    slow=$((slow + 1))
-done
-echo "$slow half-sent requests"
-[ "$slow" -ge 1020 ] || echo "SKIP: only $slow sockets could be opened"
-get other_client index.html --interface 127.0.0.2 --max-time 5
-[ "$(cat other_client.status)" = 200 ] || fail "another client waited while one held $slow connections"
+"$load_client" "$port" 1000 1000 /index.html "$wait_seconds"
+status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || fail "not every client was answered beside half-sent requests"
 get same_client index.html --retry 15 --retry-delay 1 --retry-all-errors --max-time 5
 [ "$(cat same_client.status)" = 200 ] || fail "after its slow requests timed out, the client was not served"
-kill -0 "$pid" 2> /dev/null || fail "the server died under $slow connections"
+kill -0 "$pid" 2> /dev/null || fail "the server died under the load"
 
 # A port that is not a number, or out of range, is refused, never read as
 # another port.
