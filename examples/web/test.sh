@@ -16,37 +16,10 @@ site=$(cd "$2" && pwd)
 load_client=$3
 wait_seconds=${4:-120}
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# Two thousand connections, each a file at either end.
+# Two thousand connections, each a file at either end: the server's limit
+# is raised before it starts.
 ulimit -n 4096 2> /dev/null || ulimit -n "$(ulimit -Hn)"
-
-# Port 0: the system picks a free one, which the server prints.
-"$server" 0 > server.out 2> server.err &
-pid=$!
-for _ in $(seq 1 100); do
-    grep -q '^http://' server.out && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1 # polled until the server says it listens
-done
-url=$(sed -n 's|^\(http://127.0.0.1:[0-9]*/\).*|\1|p' server.out)
-if [ -z "$url" ]; then
-    echo "FAIL: the server did not start: $(cat server.err)" >&2
-    exit 1
-fi
-echo "server at $url"
+source "$(dirname "${BASH_SOURCE[0]}")/serve.sh"
 
 # status, headers and body of one request: get NAME PATH [curl options]
 get() {
