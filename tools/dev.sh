@@ -68,12 +68,14 @@ example_packages=(pkg-config libmicrohttpd-dev libcpp-httplib-dev libcivetweb-de
 # and query the example web server. avr-gcc with simavr, arm-none-eabi-gcc
 # with qemu-system-arm and xtensa-lx106-elf-gcc build the generated code for
 # microcontrollers and run it where a simulator exists. Chromium loads the
-# example site as a browser does.
+# example site as a browser does. Meson and Bazel build projects that embed
+# with Marovex's own files for them.
 test_packages=(clang clang-tools llvm lld gcc-mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 man-db
                libz-mingw-w64-dev curl
                gcc-aarch64-linux-gnu g++-aarch64-linux-gnu gcc-i686-linux-gnu g++-i686-linux-gnu
                qemu-user-static sccache emscripten bindfs unicode-data bzip2 locales libc-l10n
-               gcc-avr avr-libc simavr gcc-arm-none-eabi qemu-system-arm gcc-xtensa-lx106 chromium)
+               gcc-avr avr-libc simavr gcc-arm-none-eabi qemu-system-arm gcc-xtensa-lx106 chromium
+               meson bazel-bootstrap)
 
 install_missing() {
     local missing=()
