@@ -464,6 +464,18 @@ void TestCompile::incbinUnderSccacheFollowsTheContent()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     qputenv("SCCACHE_DIR", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    // A server of its own, on a port no other is on: a server already
+    // running (the user's, or one started from another root or namespace
+    // that shares the network) would compile with its own cache and view of
+    // the files, and stopping it would end someone else's. Starting one
+    // fails where a server listens.
+    bool started = false;
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+        const qint64 port = 40000 + (QCoreApplication::applicationPid() + attempt * 997) % 20000;
+        qputenv("SCCACHE_SERVER_PORT", QByteArray::number(port));
+        started = QProcess::execute(sccache, {"--start-server"}) == 0;
+    }
+    QVERIFY2(started, "sccache's server could not start on any of 20 ports");
     const QString gcc = findProgram({"gcc"});
     const QString objcopy = findProgram({"objcopy"});
     for (const char *content : {"version-1\n", "version-2\n", "version-1\n"}) {
@@ -481,6 +493,7 @@ void TestCompile::incbinUnderSccacheFollowsTheContent()
         QCOMPARE(readFile(dir.filePath(QStringLiteral("bytes"))), QByteArray(content) + '\0');
     }
     QProcess::execute(sccache, {"--stop-server"});
+    qunsetenv("SCCACHE_SERVER_PORT");
     qunsetenv("SCCACHE_DIR");
 }
 
