@@ -471,7 +471,8 @@ void TestCompile::incbinUnderSccacheFollowsTheContent()
     // fails where a server listens.
     bool started = false;
     for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-        const qint64 port = 40000 + (QCoreApplication::applicationPid() + attempt * 997) % 20000;
+        // Below the range the system hands out to outgoing connections.
+        const qint64 port = 20000 + (QCoreApplication::applicationPid() + attempt * 997) % 10000;
         qputenv("SCCACHE_SERVER_PORT", QByteArray::number(port));
         started = QProcess::execute(sccache, {"--start-server"}) == 0;
     }

@@ -7,9 +7,10 @@
  * then NORMAL connections, spread over the addresses 127.0.1.1 to
  * 127.0.1.250 (other clients), each ask for PATH with "Connection: close"
  * and read the whole answer. It passes when every normal connection got a
- * 200 with as many bytes as its Content-Length says within SECONDS, however
- * long it waited for the slow ones to time out: a refused, reset or
- * unanswered one fails. What happened to the slow ones is only told. */
+ * 200 with as many bytes as its Content-Length says within SECONDS of its
+ * own start, however long it waited for the slow ones to time out: a
+ * refused, reset or unanswered one fails. What happened to the slow ones is
+ * only told. */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
 #include <errno.h>
@@ -104,8 +105,8 @@ int main(int argc, char **argv)
 	char request[512];
 	unsigned short port;
 	int slow, normal, total, i, waiting, seconds;
-	int slow_open = 0, slow_closed = 0, answered = 0, refused = 0, failed = 0;
-	double start, slowest = 0;
+	int slow_open = 0, slow_closed = 0, answered = 0, refused = 0, failed = 0, unanswered = 0;
+	double slowest = 0, started = now(), slow_phase = 0;
 
 	if (argc != 6) {
 		fprintf(stderr, "usage: %s PORT SLOW NORMAL PATH SECONDS\n", argv[0]);
@@ -135,7 +136,6 @@ int main(int argc, char **argv)
 	if (all == NULL || polled == NULL)
 		return 1;
 
-	start = now();
 	for (i = 0; i < total; ++i) {
 		char from[32];
 		struct connection *c = &all[i];
@@ -145,6 +145,8 @@ int main(int argc, char **argv)
 		else
 			snprintf(from, sizeof from, "127.0.1.%d", 1 + (i - slow) % 250);
 		c->started = now();
+		if (i == slow)
+			slow_phase = c->started - started;
 		c->fd = open_connection(port, from);
 		c->state = c->fd < 0 ? DONE : CONNECTING;
 		c->refused = c->fd < 0;
@@ -178,10 +180,10 @@ int main(int argc, char **argv)
 			polled[i].fd = c->state == DONE ? -1 : c->fd;
 			polled[i].events = c->state == CONNECTING ? POLLOUT : POLLIN;
 			polled[i].revents = 0;
-			if (!c->slow && c->state != DONE)
+			if (!c->slow && c->state != DONE && now() - c->started <= seconds)
 				++waiting;
 		}
-		if (waiting == 0 || now() - start > seconds)
+		if (waiting == 0)
 			break;
 		n = poll(polled, (nfds_t)total, 1000);
 		if (n < 0 && errno != EINTR)
@@ -230,12 +232,14 @@ int main(int argc, char **argv)
 				slowest = c->finished - c->started;
 		} else if (c->refused) {
 			++refused;
-		} else {
+		} else if (c->state == DONE) {
 			++failed;
+		} else {
+			++unanswered;
 		}
 	}
-	printf("slow: %d connected of %d, %d closed by the server; normal: %d answered in full of %d, "
-	       "%d refused, %d failed or unanswered after %d s; the slowest answer took %.1f s\n",
-	       slow_open, slow, slow_closed, answered, normal, refused, failed, seconds, slowest);
+	printf("slow: %d connected of %d in %.1f s, %d closed by the server; normal: %d answered in full of %d, "
+	       "%d refused, %d closed or cut short, %d unanswered after %d s; the slowest answer took %.1f s\n",
+	       slow_open, slow, slow_phase, slow_closed, answered, normal, refused, failed, unanswered, seconds, slowest);
 	return answered == normal ? 0 : 1;
 }
