@@ -187,7 +187,7 @@ int main(int argc, char **argv)
 			break;
 		n = poll(polled, (nfds_t)total, 1000);
 		if (n < 0 && errno != EINTR)
-			return 1;
+			break;
 		for (i = 0; i < total && n > 0; ++i) {
 			struct connection *c = &all[i];
 			if (polled[i].revents == 0)
@@ -241,5 +241,10 @@ int main(int argc, char **argv)
 	printf("slow: %d connected of %d in %.1f s, %d closed by the server; normal: %d answered in full of %d, "
 	       "%d refused, %d closed or cut short, %d unanswered after %d s; the slowest answer took %.1f s\n",
 	       slow_open, slow, slow_phase, slow_closed, answered, normal, refused, failed, unanswered, seconds, slowest);
+	for (i = 0; i < total; ++i)
+		if (all[i].fd >= 0)
+			close(all[i].fd);
+	free(all);
+	free(polled);
 	return answered == normal ? 0 : 1;
 }
