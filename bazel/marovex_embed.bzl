@@ -59,18 +59,17 @@ def _marovex_embed_files_impl(ctx):
     # exactly the files of srcs under it.
     package = ctx.label.package
     folders = [(package + "/" + f if package else f).rstrip("/") for f in ctx.attr.folders]
-    roots = {}
+    roots = {}  # folder: the root (source or generated) its files lie in
     for file in ctx.files.srcs:
         folder = [f for f in folders if file.short_path.startswith(f + "/")]
         if folder:
-            roots[file.root.path + ("/" if file.root.path else "") + folder[0]] = True
+            roots[folder[0]] = file.root.path
         else:
             args.append(file.path)
     for folder in folders:
-        under = [r for r in roots if r.endswith(folder)]
-        if not under:
+        if folder not in roots:
             fail("marovex_embed: no file of srcs lies under the folder '%s'" % folder)
-        args.extend(under)
+        args.append(roots[folder] + "/" + folder if roots[folder] else folder)
 
     ctx.actions.run(
         executable = ctx.executable._marovexc,

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -40,7 +41,7 @@ void answer(const httplib::Request &request, httplib::Response &response)
     response.status = answered.status;
     const char *type = "application/octet-stream";
     for (size_t i = 0; i < answered.header_count; ++i) {
-        if (std::string(answered.headers[i].name) == "Content-Type")
+        if (std::strcmp(answered.headers[i].name, "Content-Type") == 0)
             type = answered.headers[i].value;
         else
             response.set_header(answered.headers[i].name, answered.headers[i].value);
